@@ -1,0 +1,57 @@
+// stick-legion: the game in a window, the headless driver and the command-line tools.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/PrefsCommand.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(Stick Legion - stick-figure soldiers against zombies.
+
+usage:
+  stick-legion [--data-dir DIR] [--seed N]
+      play in a window, starting from the boot scene
+  stick-legion prefs [--data-dir DIR] dump | get KEY | get-raw KEY | set KEY VALUE | set-raw KEY TEXT
+      the save inspector: get/set use the key's value form (plain int, plain text, enciphered int,
+      enciphered text; unknown keys are enciphered text); get-raw/set-raw read and write the stored
+      text or int untouched; dump prints every stored key with its raw and deciphered value as JSON
+  stick-legion --help
+      this text
+
+The player data folder is --data-dir DIR, else $XDG_DATA_HOME/stick-legion, else
+~/.local/share/stick-legion; saved progress is prefs.sqlite3 in it.
+Exit status: 0 success, 1 failure (for example progress that cannot be saved), 2 bad command line.
+)";
+
+int runWindow(const std::vector<std::string>&) {
+    std::cerr << "stick-legion: the window mode is not part of this build yet; see stick-legion --help\n";
+    return app::kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+            std::cout << kHelp;
+            return app::kExitOk;
+        }
+        if (!args.empty() && args[0] == "prefs") {
+            return app::runPrefsCommand({args.begin() + 1, args.end()});
+        }
+        if (!args.empty() && args[0].rfind("--", 0) != 0) {
+            throw app::UsageError("unknown command \"" + args[0] + "\"; see stick-legion --help");
+        }
+        return runWindow(args);
+    } catch (const app::UsageError& error) {
+        std::cerr << "stick-legion: " << error.what() << '\n';
+        return app::kExitUsage;
+    } catch (const std::exception& error) {
+        std::cerr << "stick-legion: " << error.what() << '\n';
+        return app::kExitFailure;
+    }
+}

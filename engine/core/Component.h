@@ -1,0 +1,80 @@
+#pragma once
+// A component attached to a scene object. Behaviours override the life-cycle notifications they
+// need; the engine calls them in its order:
+//   Awake      when the object is created (after its whole template is built), or when it first
+//              becomes active;
+//   OnEnable   after Awake, and each time the component or its object becomes enabled/active;
+//   Start      once, at the start of the first frame in which the component is active and enabled;
+//   Update / LateUpdate   every frame while active and enabled;
+//   OnDisable / OnDestroy  when deactivated / destroyed (destruction completes at the end of frame);
+//   OnApplicationQuit      when the engine shuts down, before everything is destroyed.
+//   OnTriggerEnter         another object entered one of this object's trigger volumes.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Message.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const;
+
+    // Delivers a named message to this component; false when it has no handler for the name.
+    bool receiveMessage(const std::string& name, const MessageArg& arg);
+
+    template <class T>
+    std::shared_ptr<T> sharedAs() {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    // Another object's collider entered a trigger volume of this object (delivered after the
+    // physics step that found the contact).
+    virtual void OnTriggerEnter(GameObject& other) { (void)other; }
+
+protected:
+    Component() = default;
+
+    // Registers the operation a named message (or animation event) calls.
+    void onMessage(const std::string& name, MessageHandler handler);
+    void onMessage(const std::string& name, std::function<void()> handler);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
+    std::unordered_map<std::string, MessageHandler> handlers_;
+};
+
+}  // namespace engine

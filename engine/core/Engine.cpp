@@ -1,0 +1,285 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(std::uint32_t seed) : random_(seed), scheduler_(time_), previous_(g_current) {
+    g_current = this;
+}
+
+Engine::~Engine() {
+    if (!quit_) {
+        scheduler_.killAll();
+        for (auto& object : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+            if (!object->transform().parent() && !object->destroyed_) destroyNow(*object);
+        }
+    }
+    scheduler_.killAll();
+    objects_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::currentOrNull() { return g_current; }
+
+// --- objects -------------------------------------------------------------------------------
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, name);
+    GameObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    if (parent) raw->transform().setParent(&parent->transform());
+    if (constructionDepth_ > 0) constructed_.emplace_back(raw);
+    return raw;
+}
+
+GameObject* Engine::instantiate(const Template& recipe, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+    beginConstruction();
+    GameObject* root = createObject(recipe.name, parent);
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    if (recipe.build) recipe.build(*root);
+    endConstruction();
+    return root;
+}
+
+void Engine::endConstruction() {
+    if (--constructionDepth_ > 0) return;
+    std::vector<Ref<GameObject>> built;
+    built.swap(constructed_);
+    for (const auto& ref : built) {
+        GameObject* object = ref.get();
+        if (object && !object->destroyRequested_ && object->activeInHierarchy()) wake(*object);
+    }
+}
+
+void Engine::wake(GameObject& object) {
+    if (constructionDepth_ > 0) return;  // woken when the construction ends
+    const auto snapshot = object.components_;
+    for (const auto& component : snapshot) wakeComponent(*component);
+}
+
+void Engine::wakeComponent(Component& component) {
+    if (!component.awoken_) {
+        component.awoken_ = true;
+        component.Awake();
+    }
+    if (component.enabled_ && !component.enableNotified_ && component.owner_->activeInHierarchy()) {
+        component.enableNotified_ = true;
+        component.OnEnable();
+    }
+}
+
+void Engine::destroy(GameObject* object) {
+    if (!object || object->destroyRequested_) return;
+    object->destroyRequested_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    Transform* root = &object->transform();
+    while (root->parent()) root = root->parent();
+    root->gameObject().persistent_ = true;
+}
+
+GameObject* Engine::find(const std::string& name) const {
+    for (const auto& object : objects_) {
+        if (object->name_ == name && !object->destroyed_ && object->activeInHierarchy()) return object.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& object : objects_) {
+        if (object->tag_ == tag && !object->destroyed_ && object->activeInHierarchy()) found.push_back(object.get());
+    }
+    return found;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    for (const auto& object : objects_) {
+        if (object->tag_ == tag && !object->destroyed_ && object->activeInHierarchy()) return object.get();
+    }
+    return nullptr;
+}
+
+void Engine::destroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyRequested_ = true;
+    for (Transform* child : std::vector<Transform*>(object.transform().children())) destroyNow(child->gameObject());
+    scheduler_.killBoundTo(&object);
+    const auto snapshot = object.components_;
+    for (const auto& component : snapshot) {
+        if (component->enableNotified_) {
+            component->enableNotified_ = false;
+            component->OnDisable();
+        }
+        if (component->awoken_) component->OnDestroy();
+    }
+    object.destroyed_ = true;
+    object.transform().setParent(nullptr);
+}
+
+void Engine::completeDestruction() {
+    if (destroyQueue_.empty()) return;
+    std::vector<GameObject*> queue;
+    queue.swap(destroyQueue_);
+    for (GameObject* object : queue) destroyNow(*object);
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+// --- scenes --------------------------------------------------------------------------------
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void Engine::onSceneLoaded(std::function<void(const std::string&)> listener) {
+    sceneListeners_.push_back(std::move(listener));
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    if (!hasScene(name)) throw std::invalid_argument("unknown scene: " + name);
+    replaceScene(name);
+}
+
+bool Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) return false;
+    pendingScene_ = name;
+    return true;
+}
+
+void Engine::replaceScene(const std::string& name) {
+    for (auto& object : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+        if (!object->transform().parent() && !object->persistent_) destroyNow(*object);
+    }
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                       [](GameObject* o) { return o->destroyed_; }),
+                        destroyQueue_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
+                   objects_.end());
+    activeScene_ = name;
+    pendingScene_.clear();
+    const SceneBuilder builder = scenes_.at(name);
+    beginConstruction();
+    builder(*this);
+    endConstruction();
+    for (const auto& listener : sceneListeners_) listener(name);
+}
+
+// --- frame loop ----------------------------------------------------------------------------
+
+void Engine::addFrameHook(FramePhase phase, std::function<void()> hook) { hooks_.emplace(phase, std::move(hook)); }
+
+void Engine::runHooks(FramePhase phase) {
+    auto [first, last] = hooks_.equal_range(phase);
+    for (auto it = first; it != last; ++it) it->second();
+}
+
+void Engine::runStarts() {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* object = objects_[i].get();
+        if (object->destroyRequested_ || !object->activeInHierarchy()) continue;
+        for (std::size_t c = 0; c < object->components_.size(); ++c) {
+            Component& component = *object->components_[c];
+            if (component.awoken_ && component.enabled_ && !component.started_) {
+                component.started_ = true;
+                component.Start();
+            }
+        }
+    }
+}
+
+void Engine::runBehaviours(bool late) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* object = objects_[i].get();
+        if (object->destroyed_ || !object->activeInHierarchy()) continue;
+        for (std::size_t c = 0; c < object->components_.size(); ++c) {
+            Component& component = *object->components_[c];
+            if (!component.started_ || !component.enabled_) continue;
+            if (late) {
+                component.LateUpdate();
+            } else {
+                component.Update();
+            }
+        }
+    }
+}
+
+void Engine::step(float realSeconds) {
+    if (quit_) return;
+    time_.beginFrame(realSeconds);
+    runHooks(FramePhase::Input);
+    runHooks(FramePhase::Physics);
+    runHooks(FramePhase::Navigation);
+    runStarts();
+    runBehaviours(false);
+    scheduler_.runSegment(Segment::Update);
+    runHooks(FramePhase::Animation);
+    runBehaviours(true);
+    scheduler_.runSegment(Segment::LateUpdate);
+    scheduler_.runSegment(Segment::RealtimeUpdate);
+    scheduler_.runSlowUpdateIfDue();
+    runHooks(FramePhase::Tweens);
+    runHooks(FramePhase::UI);
+    runHooks(FramePhase::Render);
+    completeDestruction();
+    if (!pendingScene_.empty()) replaceScene(pendingScene_);
+}
+
+void Engine::runFrames(int frames, float realSeconds) {
+    for (int i = 0; i < frames && !quit_; ++i) step(realSeconds);
+}
+
+bool Engine::runUntil(const std::function<bool()>& condition, std::int64_t maxFrames) {
+    for (std::int64_t i = 0; i < maxFrames && !quit_; ++i) {
+        if (condition()) return true;
+        step();
+    }
+    return condition();
+}
+
+void Engine::quit() {
+    if (quit_) return;
+    for (auto& object : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+        if (object->destroyed_ || !object->activeInHierarchy()) continue;
+        for (const auto& component : std::vector<std::shared_ptr<Component>>(object->components_)) {
+            if (component->awoken_ && component->enabled_) component->OnApplicationQuit();
+        }
+    }
+    scheduler_.killAll();
+    for (auto& object : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+        if (!object->transform().parent()) destroyNow(*object);
+    }
+    objects_.clear();
+    destroyQueue_.clear();
+    quit_ = true;
+}
+
+// --- storage -------------------------------------------------------------------------------
+
+void Engine::setPrefs(std::unique_ptr<KeyValueStore> store) { prefs_ = std::move(store); }
+
+KeyValueStore& Engine::prefs() {
+    if (!prefs_) prefs_ = KeyValueStore::openInMemory();
+    return *prefs_;
+}
+
+}  // namespace engine

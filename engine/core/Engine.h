@@ -1,0 +1,121 @@
+#pragma once
+// The engine: owns every scene object, the clock, the random source, the routine scheduler, the
+// scene registry and the key-value store, and runs the frame loop.
+//
+// One frame, in order: input -> physics -> navigation -> first-frame (Start) notifications,
+// Update behaviours and per-frame routines -> animation -> LateUpdate behaviours and late routines
+// -> real-time and slow-update routines -> tweens -> UI -> render -> end of frame (destruction
+// completes, a requested scene load happens).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/routines/Scheduler.h"
+
+namespace engine {
+
+class KeyValueStore;
+
+enum class FramePhase { Input, Physics, Navigation, Animation, Tweens, UI, Render };
+
+class Engine {
+public:
+    static constexpr float kFixedFrame = 1.0f / 60.0f;
+
+    explicit Engine(std::uint32_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this run (the most recently constructed one that is still alive).
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // --- objects ---
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    GameObject* instantiate(const Template& recipe, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    // Destruction completes at the end of the frame: until then the object still exists.
+    void destroy(GameObject* object);
+    void dontDestroyOnLoad(GameObject* object);
+    // The first active object of that name / every active object with that tag, in creation order.
+    GameObject* find(const std::string& name) const;
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    GameObject* findWithTag(const std::string& tag) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // --- scenes ---
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // Builds the scene at once in place of the current one (use before the first frame).
+    void loadSceneNow(const std::string& name);
+    // Replaces the current scene at the end of this frame. Returns false for an unknown scene.
+    bool loadScene(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    const std::string& pendingSceneName() const { return pendingScene_; }
+    // Called after each scene has been built (systems reset their per-scene state here).
+    void onSceneLoaded(std::function<void(const std::string&)> listener);
+
+    // --- frame loop ---
+    void addFrameHook(FramePhase phase, std::function<void()> hook);
+    void step(float realSeconds = kFixedFrame);
+    void runFrames(int frames, float realSeconds = kFixedFrame);
+    // Runs fixed frames until the condition holds or the frame budget is spent; true if it held.
+    bool runUntil(const std::function<bool()>& condition, std::int64_t maxFrames);
+
+    // Sends the application-quit notification to every active component, then destroys
+    // everything. Idempotent.
+    void quit();
+    bool hasQuit() const { return quit_; }
+
+    // --- storage ---
+    void setPrefs(std::unique_ptr<KeyValueStore> store);
+    KeyValueStore& prefs();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void beginConstruction() { ++constructionDepth_; }
+    void endConstruction();
+    void wake(GameObject& object);
+    void wakeComponent(Component& component);
+    void runStarts();
+    void runBehaviours(bool late);
+    void runHooks(FramePhase phase);
+    void completeDestruction();
+    void destroyNow(GameObject& object);
+    void replaceScene(const std::string& name);
+
+    Time time_;
+    Random random_;
+    Scheduler scheduler_;
+    std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+    std::vector<Ref<GameObject>> constructed_;
+    int constructionDepth_ = 0;
+    std::vector<GameObject*> destroyQueue_;
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::vector<std::function<void(const std::string&)>> sceneListeners_;
+    std::multimap<FramePhase, std::function<void()>> hooks_;
+    std::unique_ptr<KeyValueStore> prefs_;
+    Engine* previous_ = nullptr;
+    bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent, and the parent/child
+// hierarchy. World values are computed through the parents on every call: hierarchies in this game
+// are shallow and the values are read a few times per frame.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Mat4 localToWorld() const;
+    void setPosition(const Vec3& world);
+    void setRotation(const Quat& world);
+
+    Vec3 forward() const { return rotation() * Vec3(0.0f, 0.0f, 1.0f); }
+    Vec3 right() const { return rotation() * Vec3(1.0f, 0.0f, 0.0f); }
+    // Turn about the vertical axis so that forward points at the target (on the ground plane).
+    void lookAtFlat(const Vec3& target);
+
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Re-parents keeping the local values (the object moves with its new parent).
+    void setParent(Transform* parent);
+    Transform* find(const std::string& childName) const;
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,251 @@
+// Scene objects, components and their notifications, messages, templates and scene changes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+using engine::Engine;
+using engine::GameObject;
+
+namespace {
+
+// Records every notification it receives into a shared log, prefixed with its label.
+class Recorder : public engine::Component {
+public:
+    Recorder(std::vector<std::string>& log, std::string label) : log_(log), label_(std::move(label)) {
+        onMessage("Ping", [this] { log_.push_back(label_ + ":Ping"); });
+        onMessage("Add", [this](const engine::MessageArg& arg) {
+            log_.push_back(label_ + ":Add" + std::to_string(std::get<int>(arg)));
+        });
+    }
+    void Awake() override { note("Awake"); }
+    void OnEnable() override { note("OnEnable"); }
+    void Start() override { note("Start"); }
+    void Update() override { note("Update"); }
+    void LateUpdate() override { note("LateUpdate"); }
+    void OnDisable() override { note("OnDisable"); }
+    void OnDestroy() override { note("OnDestroy"); }
+    void OnApplicationQuit() override { note("Quit"); }
+
+private:
+    void note(const char* what) { log_.push_back(label_ + ":" + what); }
+    std::vector<std::string>& log_;
+    std::string label_;
+};
+
+// Finds its sibling when woken: a template's components must all exist by then.
+class SiblingFinder : public engine::Component {
+public:
+    void Awake() override { sawSibling = gameObject().getComponent<Recorder>() != nullptr; }
+    bool sawSibling = false;
+};
+
+}  // namespace
+
+TEST(ObjectLifecycle, NotificationsFollowTheEngineOrder) {
+    Engine engine;
+    std::vector<std::string> log;
+    GameObject* object = engine.createObject("unit");
+    object->addComponent<Recorder>(log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+
+    engine.step();
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate",
+                                             "a:Update", "a:LateUpdate"}));
+    log.clear();
+    engine.destroy(object);
+    EXPECT_TRUE(log.empty()) << "destruction completes at the end of the frame";
+    engine::Ref<GameObject> ref(object);
+    EXPECT_TRUE(ref);
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_FALSE(ref) << "a reference goes empty once its object is gone";
+}
+
+TEST(ObjectLifecycle, InactiveObjectsWakeWhenFirstActivated) {
+    Engine engine;
+    std::vector<std::string> log;
+    GameObject* parent = engine.createObject("parent");
+    GameObject* child = engine.createObject("child", parent);
+    parent->setActive(false);
+    child->addComponent<Recorder>(log, "c");
+    engine.step();
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+
+    parent->setActive(true);
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable", "c:Start", "c:Update", "c:LateUpdate"}));
+    log.clear();
+    parent->setActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:OnDisable"}));
+    EXPECT_EQ(child->sendMessage("Ping"), 0) << "messages do not reach inactive objects";
+}
+
+TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {
+    Engine engine;
+    std::vector<std::string> log;
+    GameObject* object = engine.createObject("o");
+    auto* recorder = object->addComponent<Recorder>(log, "r");
+    recorder->setEnabled(false);
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:OnDisable"}));
+    log.clear();
+    recorder->setEnabled(true);
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+TEST(ObjectLifecycle, FindByNameAndTagSeesOnlyActiveObjects) {
+    Engine engine;
+    GameObject* a = engine.createObject("GameController");
+    a->setTag("GameController");
+    GameObject* b = engine.createObject("unit");
+    b->setTag("AI");
+    GameObject* c = engine.createObject("unit");
+    c->setTag("AI");
+    EXPECT_EQ(engine.find("GameController"), a);
+    EXPECT_EQ(engine.findWithTag("GameController"), a);
+    EXPECT_EQ(engine.findGameObjectsWithTag("AI"), (std::vector<GameObject*>{b, c}));
+    b->setActive(false);
+    EXPECT_EQ(engine.findGameObjectsWithTag("AI"), (std::vector<GameObject*>{c}));
+    EXPECT_EQ(engine.find("nobody"), nullptr);
+}
+
+TEST(ObjectLifecycle, MessagesReachEveryHandlingComponentWithTheirArgument) {
+    Engine engine;
+    std::vector<std::string> log;
+    GameObject* object = engine.createObject("o");
+    object->addComponent<Recorder>(log, "x");
+    object->addComponent<Recorder>(log, "y");
+    log.clear();
+    EXPECT_EQ(object->sendMessage("Ping"), 2);
+    EXPECT_EQ(object->sendMessage("Add", 7), 2);
+    EXPECT_EQ(object->sendMessage("Unknown"), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"x:Ping", "y:Ping", "x:Add7", "y:Add7"}));
+}
+
+TEST(ObjectLifecycle, TemplatesAreBuiltWholeBeforeAwakeAtTheirPositionAndRotation) {
+    Engine engine;
+    std::vector<std::string> log;
+    const engine::Template recipe{"Soldier", [&log](GameObject& root) {
+                                      root.setTag("AI");
+                                      auto* finder = root.addComponent<SiblingFinder>();
+                                      root.addComponent<Recorder>(log, "t");
+                                      engine::Engine::current().createObject("Sensor", &root);
+                                      EXPECT_FALSE(finder->sawSibling);
+                                  }};
+    GameObject* unit = engine.instantiate(recipe, {3.0f, 0.0f, -2.0f}, engine::yawDegrees(90.0f));
+    EXPECT_EQ(unit->name(), "Soldier");
+    EXPECT_TRUE(unit->getComponent<SiblingFinder>()->sawSibling);
+    EXPECT_EQ(log, (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
+    ASSERT_NE(unit->transform().find("Sensor"), nullptr);
+    EXPECT_NEAR(unit->transform().position().x, 3.0f, 1e-5f);
+    const engine::Vec3 forward = unit->transform().forward();
+    EXPECT_NEAR(forward.x, 1.0f, 1e-5f) << "a yaw of +90 degrees faces +x";
+    EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
+
+    GameObject* second = engine.instantiate(recipe, {}, engine::identityRotation());
+    EXPECT_NE(second, unit) << "every instantiation is a fresh object";
+}
+
+TEST(ObjectLifecycle, ChildrenFollowTheirParentsTransform) {
+    Engine engine;
+    GameObject* parent = engine.createObject("rig");
+    GameObject* child = engine.createObject("camera", parent);
+    child->transform().setLocalPosition({0.0f, 0.0f, 2.0f});
+    parent->transform().setPosition({10.0f, 0.0f, 0.0f});
+    parent->transform().setRotation(engine::yawDegrees(90.0f));
+    EXPECT_NEAR(child->transform().position().x, 12.0f, 1e-5f);
+    EXPECT_NEAR(child->transform().position().z, 0.0f, 1e-5f);
+    child->transform().setPosition({10.0f, 0.0f, 5.0f});
+    EXPECT_NEAR(child->transform().localPosition().x, -5.0f, 1e-4f);
+
+    std::vector<std::string> log;
+    child->addComponent<Recorder>(log, "k");
+    engine.destroy(parent);
+    engine.step();
+    EXPECT_EQ(engine.objectCount(), 0u) << "destroying a parent destroys its children";
+}
+
+TEST(ObjectLifecycle, SceneLoadsReplaceAllButPersistentObjects) {
+    Engine engine;
+    std::vector<std::string> log;
+    engine.registerScene("title", [&log](Engine& e) {
+        e.createObject("Title")->addComponent<Recorder>(log, "title");
+    });
+    engine.registerScene("battle", [&log](Engine& e) {
+        e.createObject("Battle")->addComponent<Recorder>(log, "battle");
+    });
+    engine.loadSceneNow("title");
+    GameObject* keeper = engine.createObject("GameMgrInstance");
+    engine.dontDestroyOnLoad(keeper);
+    EXPECT_EQ(engine.activeSceneName(), "title");
+    engine.step();
+
+    log.clear();
+    EXPECT_FALSE(engine.loadScene("nowhere"));
+    ASSERT_TRUE(engine.loadScene("battle"));
+    EXPECT_NE(engine.find("Title"), nullptr) << "the load happens at the end of the frame";
+    engine.step();
+    EXPECT_EQ(engine.activeSceneName(), "battle");
+    EXPECT_EQ(engine.find("Title"), nullptr);
+    EXPECT_EQ(engine.find("GameMgrInstance"), keeper);
+    EXPECT_NE(engine.find("Battle"), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"title:Update", "title:LateUpdate", "title:OnDisable",
+                                             "title:OnDestroy", "battle:Awake", "battle:OnEnable"}));
+}
+
+TEST(ObjectLifecycle, QuitNotifiesActiveComponentsThenDestroysEverything) {
+    Engine engine;
+    std::vector<std::string> log;
+    engine.createObject("a")->addComponent<Recorder>(log, "a");
+    GameObject* hidden = engine.createObject("b");
+    hidden->addComponent<Recorder>(log, "b");
+    hidden->setActive(false);
+    log.clear();
+    engine.quit();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Quit", "a:OnDisable", "a:OnDestroy", "b:OnDestroy"}));
+    EXPECT_EQ(engine.objectCount(), 0u);
+    engine.quit();
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST(Clock, TimeScaleScalesGameTimeButNotUnscaledTime) {
+    Engine engine;
+    engine.step(0.5f);
+    engine.time().setTimeScale(0.0f);
+    engine.step(0.5f);
+    engine.time().setTimeScale(2.0f);
+    engine.step(0.25f);
+    EXPECT_DOUBLE_EQ(engine.time().time(), 1.0);
+    EXPECT_DOUBLE_EQ(engine.time().unscaledTime(), 1.25);
+    EXPECT_FLOAT_EQ(engine.time().deltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime(), 0.25f);
+    EXPECT_EQ(engine.time().frameCount(), 3);
+}
+
+TEST(RandomSource, RangesHonourTheirBoundsAndSeedsRepeat) {
+    engine::Random a(42), b(42);
+    bool sawMin = false, sawMaxMinusOne = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int draw = a.range(0, 3);
+        ASSERT_EQ(draw, b.range(0, 3));
+        ASSERT_GE(draw, 0);
+        ASSERT_LT(draw, 3) << "the integer maximum is exclusive";
+        sawMin |= draw == 0;
+        sawMaxMinusOne |= draw == 2;
+        const float f = a.range(-0.5f, 0.5f);
+        ASSERT_EQ(f, b.range(-0.5f, 0.5f));
+        ASSERT_GE(f, -0.5f);
+        ASSERT_LE(f, 0.5f);
+    }
+    EXPECT_TRUE(sawMin && sawMaxMinusOne);
+    EXPECT_EQ(a.range(5, 5), 5) << "an empty range gives its minimum";
+    EXPECT_EQ(a.range(1.0f, 1.0f), 1.0f);
+}
