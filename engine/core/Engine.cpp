@@ -164,7 +164,7 @@ bool Engine::loadScene(const std::string& name) {
     return true;
 }
 
-void Engine::replaceScene(const std::string& name) {
+void Engine::replaceScene(std::string name) {  // by value: callers pass pendingScene_, cleared below
     for (auto& object : std::vector<std::shared_ptr<GameObject>>(objects_)) {
         if (!object->transform().parent() && !object->persistent_) destroyNow(*object);
     }

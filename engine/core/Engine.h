@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -82,6 +84,28 @@ public:
     void quit();
     bool hasQuit() const { return quit_; }
 
+    // --- systems ---
+    // The engine's one instance of a system (physics, navigation, animation, ...), created on first
+    // use as T(Engine&); a system registers its frame hooks in its constructor. Systems outlive
+    // every scene object.
+    template <class T>
+    T& system() {
+        const std::type_index key(typeid(T));
+        auto it = systems_.find(key);
+        if (it == systems_.end()) {
+            auto created = std::make_shared<T>(*this);
+            T& ref = *created;
+            systems_.emplace(key, std::move(created));
+            return ref;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T* findSystem() const {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // --- storage ---
     void setPrefs(std::unique_ptr<KeyValueStore> store);
     KeyValueStore& prefs();
@@ -99,8 +123,9 @@ private:
     void runHooks(FramePhase phase);
     void completeDestruction();
     void destroyNow(GameObject& object);
-    void replaceScene(const std::string& name);
+    void replaceScene(std::string name);
 
+    std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;  // destroyed after the objects
     Time time_;
     Random random_;
     Scheduler scheduler_;

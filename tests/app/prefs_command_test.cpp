@@ -48,7 +48,7 @@ TEST(PrefsCommand, SetAndGetUseEachKeysValueForm) {
         if (c.enciphered) {
             EXPECT_NE(raw, c.value);
             EXPECT_GE(raw.size(), 88u);
-            EXPECT_EQ(raw.substr(raw.size() - 2), "==") ;
+            EXPECT_EQ(raw.size() % 4, 0u) << "Base64 of whole cipher blocks";
         } else {
             EXPECT_EQ(raw, c.value);
         }

@@ -46,8 +46,8 @@ public:
 }  // namespace
 
 TEST(ObjectLifecycle, NotificationsFollowTheEngineOrder) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    std::vector<std::string> log;
     GameObject* object = engine.createObject("unit");
     object->addComponent<Recorder>(log, "a");
     EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
@@ -67,8 +67,8 @@ TEST(ObjectLifecycle, NotificationsFollowTheEngineOrder) {
 }
 
 TEST(ObjectLifecycle, InactiveObjectsWakeWhenFirstActivated) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    std::vector<std::string> log;
     GameObject* parent = engine.createObject("parent");
     GameObject* child = engine.createObject("child", parent);
     parent->setActive(false);
@@ -88,8 +88,8 @@ TEST(ObjectLifecycle, InactiveObjectsWakeWhenFirstActivated) {
 }
 
 TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    std::vector<std::string> log;
     GameObject* object = engine.createObject("o");
     auto* recorder = object->addComponent<Recorder>(log, "r");
     recorder->setEnabled(false);
@@ -118,8 +118,8 @@ TEST(ObjectLifecycle, FindByNameAndTagSeesOnlyActiveObjects) {
 }
 
 TEST(ObjectLifecycle, MessagesReachEveryHandlingComponentWithTheirArgument) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    std::vector<std::string> log;
     GameObject* object = engine.createObject("o");
     object->addComponent<Recorder>(log, "x");
     object->addComponent<Recorder>(log, "y");
@@ -131,8 +131,8 @@ TEST(ObjectLifecycle, MessagesReachEveryHandlingComponentWithTheirArgument) {
 }
 
 TEST(ObjectLifecycle, TemplatesAreBuiltWholeBeforeAwakeAtTheirPositionAndRotation) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    std::vector<std::string> log;
     const engine::Template recipe{"Soldier", [&log](GameObject& root) {
                                       root.setTag("AI");
                                       auto* finder = root.addComponent<SiblingFinder>();
@@ -174,8 +174,8 @@ TEST(ObjectLifecycle, ChildrenFollowTheirParentsTransform) {
 }
 
 TEST(ObjectLifecycle, SceneLoadsReplaceAllButPersistentObjects) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    std::vector<std::string> log;
     engine.registerScene("title", [&log](Engine& e) {
         e.createObject("Title")->addComponent<Recorder>(log, "title");
     });
@@ -202,8 +202,8 @@ TEST(ObjectLifecycle, SceneLoadsReplaceAllButPersistentObjects) {
 }
 
 TEST(ObjectLifecycle, QuitNotifiesActiveComponentsThenDestroysEverything) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    std::vector<std::string> log;
     engine.createObject("a")->addComponent<Recorder>(log, "a");
     GameObject* hidden = engine.createObject("b");
     hidden->addComponent<Recorder>(log, "b");
