@@ -1,0 +1,284 @@
+#pragma once
+// The battle scene's controller, on the object tagged "GameController": reads the army from the
+// game manager, lays out both formations, places the armies, runs the start countdown and the
+// per-frame bookkeeping, counts the dead of both sides, decides the outcome and runs the end of
+// the battle (celebration, result views, stars, coins, unlocks) up to the coin offers.
+//
+// Units find the controller by its tag and use the accessors below (or the public fields).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/routines/Routine.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+class MeshCombiner;
+class UIButton;
+class UIImage;
+class UILabel;
+class UISceneLoader;
+class UIView;
+}  // namespace engine
+
+namespace com::FarrowTK {
+
+// What the end sequence has worked out so far; read by the headless battle command.
+struct BattleResult {
+    bool starsAndCoinsComputed = false;  // _CalculateCoins has set gameCoins (campaign victory)
+    bool failCoinsShown = false;         // _CalculateCoinsFail has counted up the held coins (defeat)
+    bool sandboxResultShown = false;     // the sandbox result view is shown
+    int stars = 0;                       // stars earned (0 until the star award has run)
+    int gameCoins = 0;
+
+    // The end sequence has reached the point where the battle's outcome is fully known.
+    bool settled() const { return starsAndCoinsComputed || failCoinsShown || sandboxResultShown; }
+};
+
+class GameController : public engine::Component {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+    using SoundClip = std::shared_ptr<const engine::AudioClip>;
+
+    GameController();
+    ~GameController() override;
+
+    // --- life cycle ---
+    void Start() override;
+
+    // --- set-up (battle/GameControllerSetup.cpp) ---
+    void populateInitSpawnPositions();
+    void setupScene();
+    void setupSceneSandbox();
+    void setupPlayerUnits();
+    void setupEnemyUnits();
+    void setupEnemyUnitsSandbox();
+    void SpawnEnemyUnit(const engine::Template& inObj, const engine::Vec3& inVal, bool inStartStage);
+    void StartStageCombineMesh();
+    engine::Routine _PrepareToStartStage();
+    engine::Routine _SandboxStartStage();
+    void _MyUpdate();
+    void _MyLateUpdate();
+
+    // --- losses and outcome ---
+    void minusPlayerUnits(int inVal);
+    void minusEnemyUnits(int inVal);
+    void gameOver();
+
+    // --- end sequence (battle/GameControllerEnd.cpp) ---
+    void startStageCompleteSuccess();
+    engine::Routine _startStageCompleteSuccess();
+    engine::Routine _showStageCompleteSuccess();
+    engine::Routine _startSequenceStageCompleteSuccess();
+    engine::Routine _CreateStar();
+    engine::Routine _CalculateCoins();
+    engine::Routine _CheckUnlockedNewUnit();
+    void hideViewUnlockedNewUnit();
+    void showStageCompleteFail();
+    engine::Routine _startSequenceStageCompleteFail();
+    engine::Routine _CalculateCoinsFail();
+    engine::Routine _showStageCompleteSandbox();
+    void playSoundStars();
+
+    // --- offers (battle/GameControllerOffers.cpp) ---
+    engine::Routine _ShowViewDoubleCoins();
+    engine::Routine _ShowViewHalfCoinsLost();
+
+    // --- accessors for units and services ---
+    bool getStageStart() const { return stageStart; }
+    bool getGameWon() const { return gameWon; }
+    bool getGameCompleted() const { return gameCompleted; }
+    bool getStageCompleted() const { return stageCompleted; }
+    // Dying units add their skinned-mesh objects here; the late step takes them out of the
+    // combined enemy mesh in one batch per frame.
+    std::vector<ObjectRef>& getEnemyMeshObjsToRemove() { return enemyMeshObjsToRemove; }
+    engine::AudioSource* getSceneSoundSource() const;
+    const engine::Template& getSoundEffectMelee1() const { return soundEffectMelee1; }
+    const engine::Template& getSoundEffectMelee2() const { return soundEffectMelee2; }
+    const engine::Template& getSoundEffectMelee3() const { return soundEffectMelee3; }
+    const engine::Template& getSoundEffectMeleeWeapon1() const { return soundEffectMeleeWeapon1; }
+    const engine::Template& getSoundEffectFireBullet1() const { return soundEffectFireBullet1; }
+    const engine::Template& getSoundEffectZombieNormal1() const { return soundEffectZombieNormal1; }
+    const engine::Template& getSoundEffectZombieNormal2() const { return soundEffectZombieNormal2; }
+    const engine::Template& getSoundEffectZombieNormal3() const { return soundEffectZombieNormal3; }
+    const engine::Template& getSoundEffectZombieFemale1() const { return soundEffectZombieFemale1; }
+    const engine::Template& getSoundEffectZombieBossSnapperGrowl() const { return soundEffectZombieBossSnapperGrowl; }
+
+    // The end sequence's progress, for the headless battle command.
+    const BattleResult& battleResult() const { return battleResult_; }
+    // Number of stars earned by the star award: 1 + star2reached + star3reached.
+    int starsEarned() const { return 1 + (star2reached ? 1 : 0) + (star3reached ? 1 : 0); }
+    // The slot list of a formation row (1 to 5) of either side.
+    std::vector<engine::Vec3>& playerRow(int row);
+    std::vector<engine::Vec3>& enemyRow(int row);
+
+    // ------------------------------------------------------------------------------------------
+    // Fields, in declaration order. Scene references are set by the scene; the controller never
+    // creates them.
+    ObjectRef admobAdObject;
+    bool returnedCoins = false;
+    ObjectRef mainCameraGrp;
+    ObjectRef victoryCameraGrp;
+    engine::Ref<engine::UISceneLoader> currSceneLoader;
+    engine::Ref<engine::UIView> viewloadingText;
+    std::string currStage;
+    bool gameStart = true;
+    bool stageStart = false;
+    engine::Ref<engine::UIView> viewGameStart;
+    bool gameCompleted = false;
+    bool gameWon = false;
+    bool stageCompleted = false;
+    float gameTime = 0.0f;
+    bool sandboxMode = false;
+
+    // victory result view
+    engine::Ref<engine::UIView> viewStageCompleteSuccess;
+    engine::Ref<engine::UIImage> backFadeStageCompleteSuccess;
+    ObjectRef popupPanelStageCompleteSuccess;
+    std::array<ObjectRef, 3> starsStageCompleteSuccess;
+    engine::Ref<engine::UILabel> txt_GameCoins;
+    engine::Ref<engine::UIButton> btnSelectStage;
+    engine::Ref<engine::UIButton> btnHome;
+    ObjectRef videoSectionStageCompleteSuccess;
+    bool star2reached = false;
+    bool star3reached = false;
+    int gameCoins = 0;
+    // new-unit announcement
+    engine::Ref<engine::UIView> viewUnlockedNewUnit;
+    engine::Ref<engine::UIImage> img_NewUnit;
+    engine::Ref<engine::UILabel> text_NewUnit;
+    std::string unitHandGun;  // sprite names
+    std::string unitMachineGun;
+    std::string unitRailGun;
+    std::string unitBazooka;
+    // double-coins offer
+    engine::Ref<engine::UIView> viewDoubleCoins;
+    engine::Ref<engine::UILabel> text_DoubleCoins;
+    // defeat result view
+    engine::Ref<engine::UIView> viewStageCompleteFail;
+    engine::Ref<engine::UIImage> backFadeStageCompleteFail;
+    ObjectRef popupPanelStageCompleteFail;
+    engine::Ref<engine::UILabel> txt_GameCoinsFail;
+    engine::Ref<engine::UIButton> btnSelectStageFail;
+    engine::Ref<engine::UIButton> btnHomeFail;
+    ObjectRef videoSectionStageCompleteFail;
+    // save-coins offer
+    engine::Ref<engine::UIView> viewHalfCoins;
+    engine::Ref<engine::UILabel> text_HalfCoins;
+    // sandbox result view
+    engine::Ref<engine::UIView> viewStageCompleteSandbox;
+    engine::Ref<engine::UIImage> backFadeStageCompleteSandbox;
+    ObjectRef popupPanelStageCompleteSandbox;
+    // video notice, in-battle store
+    engine::Ref<engine::UIView> viewVideoFail;
+    engine::Ref<engine::UIView> viewShop;
+    engine::Ref<engine::UIView> viewTopElements;
+
+    engine::Ref<engine::UILabel> text_PlayerCoins;
+    engine::Ref<engine::UILabel> text_PlayerGems;
+    int playerGems = 0;
+
+    engine::Ref<engine::AudioSource> sceneSoundSource;
+    SoundClip soundBuy;
+    SoundClip soundStars;
+    SoundClip soundReady;
+    SoundClip soundStart;
+    SoundClip soundVictory;
+    // Sound templates (pooled audio-source objects) that units spawn into "SoundEffects".
+    engine::Template soundEffectMelee1;
+    engine::Template soundEffectMelee2;
+    engine::Template soundEffectMelee3;
+    engine::Template soundEffectMeleeWeapon1;
+    engine::Template soundEffectFireBullet1;
+    engine::Template soundEffectZombieNormal1;
+    engine::Template soundEffectZombieNormal2;
+    engine::Template soundEffectZombieNormal3;
+    engine::Template soundEffectZombieFemale1;
+    engine::Template soundEffectZombieBossSnapperGrowl;
+
+    std::array<ObjectRef, 10> spawnGuidesPlayer;
+    std::array<ObjectRef, 10> spawnGuidesEnemy;
+    std::vector<engine::Vec3> initPlayerPosRow1;
+    std::vector<engine::Vec3> initPlayerPosRow2;
+    std::vector<engine::Vec3> initPlayerPosRow3;
+    std::vector<engine::Vec3> initPlayerPosRow4;
+    std::vector<engine::Vec3> initPlayerPosRow5;
+    std::vector<engine::Vec3> initEnemyPosRow1;
+    std::vector<engine::Vec3> initEnemyPosRow2;
+    std::vector<engine::Vec3> initEnemyPosRow3;
+    std::vector<engine::Vec3> initEnemyPosRow4;
+    std::vector<engine::Vec3> initEnemyPosRow5;
+
+    engine::Template templatePlayer_1_StickFootSoldier;
+    engine::Template templatePlayer_2_StickHandGun;
+    engine::Template templatePlayer_3_StickMachineGun;
+    engine::Template templatePlayer_4_StickRailGun;
+    engine::Template templatePlayer_5_StickBazooka;
+    engine::Template templateEnemy_1_ZombieFootSoldier;
+    engine::Template templateEnemy_2_ZombieTankSoldier;
+    engine::Template templateEnemy_3_ZombieHoodieSoldier;
+    engine::Template templateEnemy_4_ZombieFootSoldierWithWeapon;
+    engine::Template templateEnemy_5_ZombieDog;
+    engine::Template templateEnemy_6_ZombieDogGold;
+    engine::Template templateEnemy_7_ZombieHound;
+    engine::Template templateEnemy_8_ZombieHoundBlack;
+    engine::Template templateEnemyBoss_1_ZombieSnapper;
+    engine::Template templateEnemyBoss_2_ZombieWolf;
+    engine::Template templateEnemyBoss_3_ZombieCommoner;
+    engine::Template templateEnemy_99_ZombieTonberry;
+    engine::Template meleeHitFXPlayerTemplate;
+    engine::Template meleeHitFXEnemyTemplate;
+
+    int noPlayerUnits = 0;
+    int noPlayerUnitsInit = 0;
+    int noStickFootSoldier = 0;
+    int noStickHandGun = 0;
+    int noStickMachineGun = 0;
+    int noStickRailGun = 0;
+    int noStickBazooka = 0;
+    int noEnemyUnits = 0;
+    int noZombieFootSoldier = 0;
+    int noZombieTankSoldier = 0;
+    int noZombieHoodieSoldier = 0;
+    int noZombieFootSoldierWeapon = 0;
+    int noZombieBossSnapper = 0;
+    // Declared for the dogs, hounds and the wolf and commoner bosses; no battle fields them.
+    int noZombieDog = 0;
+    int noZombieDogGold = 0;
+    int noZombieHound = 0;
+    int noZombieHoundBlack = 0;
+    int noZombieBossWolf = 0;
+    int noZombieBossCommoner = 0;
+
+    std::vector<engine::GameObject*> allUnits;  // filled at a broadcast, used at once
+    engine::Quat PLAYER_INIT_DIR;
+    engine::Quat ENEMY_INIT_DIR;
+    engine::Ref<engine::MeshCombiner> enemyMeshCombiner;
+    std::vector<ObjectRef> enemyMeshObjsToCombine;
+    std::vector<ObjectRef> enemyMeshObjsToRemove;
+
+private:
+    // Starts a routine of this controller on the real-time segment, bound to its object.
+    void runRealtime(engine::Routine routine);
+    // Places one player soldier in the first row with slots left (no slot left: not placed).
+    void placePlayerUnit(const engine::Template& recipe);
+    // Takes a random slot out of the first enemy row with slots left, searching front to back or
+    // back to front; false when no row has slots.
+    bool takeEnemySlot(bool backRowFirst, engine::Vec3& slot);
+    void broadcastToUnits(const std::string& message, bool activeOnly);
+    void playOnSceneSource(const SoundClip& clip);
+    void registerWithAdManager();
+
+    BattleResult battleResult_;
+};
+
+}  // namespace com::FarrowTK
