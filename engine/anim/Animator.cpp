@@ -1,0 +1,192 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t g_nextAnimatorSerial = 1;
+const std::string kNoState;
+
+// A loop whose clip is shorter than a frame still fires every pass, up to this many per step.
+constexpr int kMaxLoopPassesPerStep = 1000;
+}  // namespace
+
+Animator::Animator() : serial_(g_nextAnimatorSerial++) {}
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) : Animator() {
+    setRuntimeAnimatorController(std::move(controller));
+}
+
+void Animator::Awake() {
+    if (registered_) return;
+    registered_ = true;
+    engine().system<Animation>().add(*this);
+}
+
+void Animator::setRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller) {
+    std::vector<Parameter> kept;
+    if (controller) {
+        for (const AnimatorParameter& declared : controller->parameters()) {
+            Parameter parameter{declared.name, declared.type, declared.defaultValue};
+            if (const Parameter* old = findParameter(declared.name, declared.type)) parameter.value = old->value;
+            kept.push_back(std::move(parameter));
+        }
+    }
+    parameters_ = std::move(kept);
+    controller_ = std::move(controller);
+    state_ = -1;
+    time_ = 0.0;
+    freshEntry_ = false;
+    ++entryCount_;
+    if (controller_ && !controller_->defaultState().empty()) {
+        const int index = controller_->findState(controller_->defaultState());
+        if (index >= 0) enterState(index, 0.0f);
+    }
+}
+
+void Animator::play(const std::string& stateName, int layer, float normalizedTime) {
+    if (!controller_ || (layer != -1 && layer != 0)) return;
+    const int index = controller_->findState(stateName);
+    if (index < 0) return;
+    enterState(index, normalizedTime);
+}
+
+bool Animator::hasState(const std::string& stateName) const {
+    return controller_ && controller_->findState(stateName) >= 0;
+}
+
+void Animator::enterState(int index, float normalizedTime) {
+    state_ = index;
+    const AnimationClip& clip = *controller_->states()[static_cast<std::size_t>(index)].clip;
+    double fraction = std::isfinite(normalizedTime) ? static_cast<double>(normalizedTime) : 0.0;
+    if (clip.loop()) {
+        fraction -= std::floor(fraction);
+    } else {
+        fraction = std::clamp(fraction, 0.0, 1.0);
+    }
+    time_ = fraction * static_cast<double>(clip.length());
+    freshEntry_ = true;
+    ++entryCount_;
+}
+
+const std::string& Animator::currentStateName() const {
+    if (!controller_ || state_ < 0) return kNoState;
+    return controller_->states()[static_cast<std::size_t>(state_)].name;
+}
+
+const AnimationClip* Animator::currentClip() const {
+    if (!controller_ || state_ < 0) return nullptr;
+    return controller_->states()[static_cast<std::size_t>(state_)].clip.get();
+}
+
+float Animator::normalizedTime() const {
+    const AnimationClip* clip = currentClip();
+    if (!clip || clip->length() <= 0.0f) return clip ? 1.0f : 0.0f;
+    return static_cast<float>(time_ / static_cast<double>(clip->length()));
+}
+
+// --- parameters ------------------------------------------------------------------------------
+
+Animator::Parameter* Animator::findParameter(const std::string& name, AnimatorParameterType type) {
+    for (Parameter& parameter : parameters_) {
+        if (parameter.name == name) return parameter.type == type ? &parameter : nullptr;
+    }
+    return nullptr;
+}
+
+const Animator::Parameter* Animator::findParameter(const std::string& name, AnimatorParameterType type) const {
+    for (const Parameter& parameter : parameters_) {
+        if (parameter.name == name) return parameter.type == type ? &parameter : nullptr;
+    }
+    return nullptr;
+}
+
+void Animator::setInteger(const std::string& name, int value) {
+    if (Parameter* parameter = findParameter(name, AnimatorParameterType::Int)) parameter->value = value;
+}
+
+int Animator::getInteger(const std::string& name) const {
+    const Parameter* parameter = findParameter(name, AnimatorParameterType::Int);
+    return parameter ? parameter->value : 0;
+}
+
+void Animator::setBool(const std::string& name, bool value) {
+    if (Parameter* parameter = findParameter(name, AnimatorParameterType::Bool)) parameter->value = value ? 1 : 0;
+}
+
+bool Animator::getBool(const std::string& name) const {
+    const Parameter* parameter = findParameter(name, AnimatorParameterType::Bool);
+    return parameter && parameter->value != 0;
+}
+
+// --- stepping --------------------------------------------------------------------------------
+
+bool Animator::stillRunning(std::uint64_t entry) const {
+    return entryCount_ == entry && isActiveAndEnabled() && !gameObject().destroyRequested();
+}
+
+bool Animator::fireWindow(const AnimationClip& clip, double from, double to, bool includeFrom, std::uint64_t entry) {
+    const auto& events = clip.events();
+    auto it = includeFrom ? std::lower_bound(events.begin(), events.end(), from,
+                                             [](const AnimationEvent& e, double t) { return e.time < t; })
+                          : std::upper_bound(events.begin(), events.end(), from,
+                                             [](double t, const AnimationEvent& e) { return t < e.time; });
+    for (; it != events.end() && it->time <= to; ++it) {
+        if (!fireEvents) return true;  // switched off by a handler: time goes on, events stop
+        time_ = it->time;
+        gameObject().sendMessage(it->functionName);
+        if (!stillRunning(entry)) return false;
+    }
+    return true;
+}
+
+void Animator::advance(float frameSeconds) {
+    if (!controller_ || state_ < 0) return;
+    const double delta = static_cast<double>(frameSeconds) * static_cast<double>(speed);
+    if (!(delta > 0.0)) return;
+
+    // Handlers may swap the controller; keep this one (and its clip) alive for the step.
+    const std::shared_ptr<const AnimatorController> controller = controller_;
+    const AnimatorState& state = controller->states()[static_cast<std::size_t>(state_)];
+    const std::shared_ptr<const AnimationClip> clipHolder = state.clip;
+    const std::string nextState = state.nextState;
+    const AnimationClip& clip = *clipHolder;
+    const double length = clip.length();
+    const bool loops = clip.loop() && length > 0.0;
+    const std::uint64_t entry = entryCount_;
+
+    double t = time_;
+    double remaining = delta;
+    bool includeFrom = freshEntry_;
+    freshEntry_ = false;
+    for (int pass = 0;; ++pass) {
+        const double end = std::min(t + remaining, length);
+        if (!fireWindow(clip, t, end, includeFrom, entry)) return;
+        if (end < length) {
+            time_ = end;
+            return;
+        }
+        remaining -= end - t;
+        if (!loops) break;
+        // The next loop pass starts at 0, and its events at 0 are due.
+        if (pass >= kMaxLoopPassesPerStep) remaining = std::fmod(remaining, length);
+        t = 0.0;
+        time_ = 0.0;
+        includeFrom = true;
+    }
+
+    // A non-looping clip has ended: hold its last frame or move on to the next state.
+    time_ = length;
+    if (!nextState.empty()) {
+        const int next = controller->findState(nextState);
+        if (next >= 0) enterState(next, 0.0f);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// The animator component: plays the states of its controller by name, keeps the controller's
+// parameters, and fires the events of the playing clip as named messages to its object.
+//
+// The Animation system advances every active, enabled animator once per frame, after the Update
+// behaviours, by the game's frame time or (UnscaledTime) by the real frame time, times `speed`.
+// Every event whose time is passed in that step is sent, in time order, including an event at the
+// very end of the clip and the events of every loop pass of a looping clip. A state that is entered
+// (by play(), by a controller swap, or as the next state of a finished clip) starts at its given
+// time, and events at that time fire on the next step. When an event handler plays a state, swaps
+// the controller, switches events off, or deactivates the object, the rest of that step's events of
+// the old clip are not sent.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
+
+class Animator : public Component {
+public:
+    Animator();
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+    const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const { return controller_; }
+    // Swaps the controller: parameters whose names (and kinds) match keep their values, the others
+    // take the new controller's defaults; the new default state is entered (none: nothing plays).
+    void setRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller);
+
+    // Enters the named state at normalizedTime (0 = start, 1 = end; a looping clip takes the
+    // fraction), restarting it if it is already playing. layer -1 means none named; 0 is the base
+    // layer, the only one there is. An unknown state or layer does nothing.
+    void play(const std::string& stateName, int layer = -1, float normalizedTime = 0.0f);
+    bool hasState(const std::string& stateName) const;
+
+    // Parameters the controller does not declare (or declares with the other kind) are ignored
+    // when set and read as 0 / false.
+    void setInteger(const std::string& name, int value);
+    int getInteger(const std::string& name) const;
+    void setBool(const std::string& name, bool value);
+    bool getBool(const std::string& name) const;
+
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    bool fireEvents = true;  // off: no event of any clip is sent
+    float speed = 1.0f;      // multiplies the frame time; 0 or less stands still
+
+    // The playing state (empty name and null clip when none), and its time: stateTime() in seconds
+    // within the current pass, normalizedTime() as a fraction of the clip's length, 0 to 1.
+    const std::string& currentStateName() const;
+    const AnimationClip* currentClip() const;
+    float stateTime() const { return static_cast<float>(time_); }
+    float normalizedTime() const;
+
+    void Awake() override;
+
+private:
+    friend class Animation;
+
+    struct Parameter {
+        std::string name;
+        AnimatorParameterType type;
+        int value;
+    };
+
+    // Advances the playing state by frameSeconds (before `speed`) and fires the events passed.
+    void advance(float frameSeconds);
+    // Sends the events of [from, to] (from itself included when includeFrom); false when a handler
+    // interrupted the step.
+    bool fireWindow(const AnimationClip& clip, double from, double to, bool includeFrom, std::uint64_t entry);
+    bool stillRunning(std::uint64_t entry) const;
+    void enterState(int index, float normalizedTime);
+    Parameter* findParameter(const std::string& name, AnimatorParameterType type);
+    const Parameter* findParameter(const std::string& name, AnimatorParameterType type) const;
+
+    std::uint64_t serial_;  // creation order, the order in which animators are stepped
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<Parameter> parameters_;
+    int state_ = -1;
+    double time_ = 0.0;
+    bool freshEntry_ = false;     // entered since the last step: events at the entry time still due
+    std::uint64_t entryCount_ = 0;  // bumped at every state entry, to notice play() from a handler
+    bool registered_ = false;
+};
+
+}  // namespace engine
