@@ -180,7 +180,8 @@ void Engine::replaceScene(std::string name) {  // by value: callers pass pending
     beginConstruction();
     builder(*this);
     endConstruction();
-    for (const auto& listener : sceneListeners_) listener(name);
+    // By index: a listener may register another (a system created on first use).
+    for (std::size_t i = 0; i < sceneListeners_.size(); ++i) sceneListeners_[i](name);
 }
 
 // --- frame loop ----------------------------------------------------------------------------
@@ -188,6 +189,7 @@ void Engine::replaceScene(std::string name) {  // by value: callers pass pending
 void Engine::addFrameHook(FramePhase phase, std::function<void()> hook) { hooks_.emplace(phase, std::move(hook)); }
 
 void Engine::runHooks(FramePhase phase) {
+    // multimap iterators stay valid when a hook registers another (a system created on first use).
     auto [first, last] = hooks_.equal_range(phase);
     for (auto it = first; it != last; ++it) it->second();
 }
