@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/EnemyForces.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -34,14 +35,14 @@ namespace com::FarrowTK {
 
 // What the end sequence has worked out so far; read by the headless battle command.
 struct BattleResult {
-    bool starsAndCoinsComputed = false;  // _CalculateCoins has set gameCoins (campaign victory)
-    bool failCoinsShown = false;         // _CalculateCoinsFail has counted up the held coins (defeat)
-    bool sandboxResultShown = false;     // the sandbox result view is shown
-    int stars = 0;                       // stars earned (0 until the star award has run)
-    int gameCoins = 0;
+    bool coinsComputed = false;       // the reward (or the held coins on a defeat) has been counted up
+    bool awaitingPlayer = false;      // the chain waits for the player: an offer or a new-unit announcement
+    bool sandboxResultShown = false;  // the sandbox result view is shown
+    int stars = 0;                    // stars shown by the star award (0 on a defeat)
+    int gameCoins = 0;                // the stage reward (0 on a defeat and in the sandbox)
 
-    // The end sequence has reached the point where the battle's outcome is fully known.
-    bool settled() const { return starsAndCoinsComputed || failCoinsShown || sandboxResultShown; }
+    // Everything the battle decides (stars, coins, saved record, unlocks) is settled.
+    bool settled() const { return awaitingPlayer || sandboxResultShown; }
 };
 
 class GameController : public engine::Component {
@@ -271,10 +272,11 @@ private:
     void runRealtime(engine::Routine routine);
     // Places one player soldier in the first row with slots left (no slot left: not placed).
     void placePlayerUnit(const engine::Template& recipe);
-    // Takes a random slot out of the first enemy row with slots left, searching front to back or
-    // back to front; false when no row has slots.
-    bool takeEnemySlot(bool backRowFirst, engine::Vec3& slot);
-    void broadcastToUnits(const std::string& message, bool activeOnly);
+    const engine::Template& enemyTemplate(EnemyForces::EnemyKind kind) const;
+    std::array<std::vector<engine::Vec3>*, 5> playerRows();
+    std::array<std::vector<engine::Vec3>*, 5> enemyRows();
+    // Sends the message to every active object tagged "AI" (kept in allUnits).
+    void broadcastToUnits(const std::string& message);
     void playOnSceneSource(const SoundClip& clip);
     void registerWithAdManager();
 
