@@ -1,0 +1,22 @@
+#pragma once
+// Gives a pooled effect, bullet or sound back to its pool (or destroys it, when it names no pool)
+// once it has lived `deathtimer` seconds of game time. Each hand-out from the pool ("OnSpawned")
+// starts a fresh lifetime. Lives in the root namespace like the other generic effect helpers.
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+class TK_DestroyMe : public engine::Component {
+public:
+    explicit TK_DestroyMe(float lifetime = 10.0f, std::string pool = {});
+
+    float timer = 0.0f;
+    float deathtimer = 10.0f;
+    std::string poolName;
+    bool objectDestroyed = false;
+
+    void Update() override;
+    void despawnOrDestroyObject();
+    void OnSpawned();
+};

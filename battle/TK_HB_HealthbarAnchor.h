@@ -1,0 +1,10 @@
+#pragma once
+// Marks the point of a unit (one of its children) that its floating health bar follows.
+
+#include "engine/core/Component.h"
+
+namespace com::FarrowTK {
+
+class TK_HB_HealthbarAnchor : public engine::Component {};
+
+}  // namespace com::FarrowTK

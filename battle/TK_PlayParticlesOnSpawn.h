@@ -1,0 +1,14 @@
+#pragma once
+// On a pooled effect (muzzle flash, impact, melee hit): restarts the effect's particle systems
+// each time the pool hands it out, so the flash shows at every use.
+
+#include "engine/core/Component.h"
+
+namespace com::FarrowTK {
+
+class TK_PlayParticlesOnSpawn : public engine::Component {
+public:
+    TK_PlayParticlesOnSpawn();
+};
+
+}  // namespace com::FarrowTK
