@@ -35,7 +35,7 @@ using engine::Vec3;
 constexpr int kFramesPerSecond = 60;
 
 class UnitFixture : public testing::Test {
-protected:
+public:
     explicit UnitFixture(std::uint32_t seed = 7) : eng(seed) {
         engine::NavMeshSource field;
         EXPECT_TRUE(eng.system<engine::Navigation>().buildNavMesh(field));
@@ -83,11 +83,13 @@ protected:
 
     void runSeconds(float seconds) { eng.runFrames(static_cast<int>(seconds * kFramesPerSecond + 0.5f)); }
 
-    // Keeps a unit where it is: no walking, no sensing (a training dummy).
+    // Keeps a unit where it is: no walking, no sensing, no striking back (a training dummy).
+    // Call before its first frame, so that its health model starts from `hp`.
     static void makeDummy(UnitController* unit, int hp) {
         unit->hp = hp;
         if (unit->agent) unit->agent->setEnabled(false);
         if (unit->_sensor) unit->_sensor->gameObject().setActive(false);
+        if (unit->anim) unit->anim->fireEvents = false;
     }
 
     static std::string state(const UnitController* unit) { return unit->anim ? unit->anim->currentStateName() : ""; }
