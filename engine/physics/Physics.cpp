@@ -1,0 +1,458 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PlaneMapping.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMinExtent = 0.001f;
+// Box2D moves a body at most 2 units and a quarter turn per step; stay well below.
+constexpr float kMaxTravelPerSubStep = 1.5f;
+constexpr float kMaxTurnPerSubStep = 1.2f;
+constexpr int kMaxSubSteps = 64;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+float extent(float value) { return std::isfinite(value) && std::fabs(value) > kMinExtent ? std::fabs(value) : kMinExtent; }
+
+Vec3 worldScale(const Transform& transform) {
+    if (!transform.parent()) return glm::abs(transform.localScale());
+    const Mat4 m = transform.localToWorld();
+    return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
+
+bool turnsWithHeading(const Collider& c) { return c.shape() == Collider::Shape::Box || c.center() != Vec3(0.0f); }
+
+}  // namespace
+
+// Solid contacts obey the layer table (trigger volumes never reach Box2D).
+class Physics::LayerFilter : public b2ContactFilter {
+public:
+    explicit LayerFilter(const Physics& physics) : physics_(physics) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const Collider* ca = colliderOf(a);
+        const Collider* cb = colliderOf(b);
+        return ca && cb && physics_.pairAllowed(*ca, *cb);
+    }
+
+private:
+    const Physics& physics_;
+};
+
+Physics::Physics(Engine& engine)
+    : engine_(engine),
+      filter_(std::make_unique<LayerFilter>(*this)),
+      world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
+    world_->SetContactFilter(filter_.get());
+    engine_.addFrameHook(FramePhase::Physics, [this] { simulate(engine_.time().deltaTime()); });
+}
+
+Physics::~Physics() {
+    // Normally every component has left already; make any that remain forget the world.
+    for (BodyLink* link : links_) {
+        for (Collider* c : link->colliders) {
+            c->physics_ = nullptr;
+            c->link_ = nullptr;
+            c->volume_ = nullptr;
+            c->fixture_ = nullptr;
+        }
+        if (link->rigidbody) {
+            link->rigidbody->physics_ = nullptr;
+            link->rigidbody->link_ = nullptr;
+        }
+    }
+}
+
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
+    layers_.ignore(a, b, ignore);
+    for (BodyLink* link : links_) {
+        if (!link->body) continue;
+        for (b2Fixture* f = link->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    }
+}
+
+// --- bodies ----------------------------------------------------------------------------------
+
+BodyLink& Physics::linkFor(GameObject& object) {
+    auto& slot = linkByObject_[&object];
+    if (!slot) {
+        slot = std::make_unique<BodyLink>();
+        slot->object = &object;
+        slot->filteredLayer = object.layer();
+        slot->pose.SetIdentity();
+        links_.push_back(slot.get());
+    }
+    return *slot;
+}
+
+b2Body& Physics::bodyOf(BodyLink& link) {
+    if (!link.body) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = link.pose.p;
+        def.angle = link.pose.q.GetAngle();
+        link.body = world_->CreateBody(&def);
+    }
+    return *link.body;
+}
+
+void Physics::release(BodyLink& link) {
+    if (--link.users > 0) return;
+    if (link.body) world_->DestroyBody(link.body);
+    links_.erase(std::find(links_.begin(), links_.end(), &link));
+    linkByObject_.erase(link.object);  // destroys the link
+}
+
+void Physics::refreshBody(BodyLink& link, bool reapply) {
+    Rigidbody* rb = link.rigidbody;
+    const bool wantDynamic = rb && rb->enabled() && !rb->kinematic_ && objectIsLive(*link.object);
+    if (wantDynamic != link.isDynamic()) {
+        bodyOf(link).SetType(wantDynamic ? b2_dynamicBody : b2_staticBody);
+        link.posed = false;  // followers and bodies alike start again from the transform
+        reapply = true;
+    }
+    if (!wantDynamic || !reapply) return;
+    link.body->SetLinearDamping(rb->linearDamping_);
+    link.body->SetAngularDamping(rb->angularDamping_);
+    link.body->SetBullet(rb->bullet_);
+    applyMass(link);
+}
+
+// The Rigidbody's mass, spread over the volumes the way Box2D spreads density; the centre of
+// mass stays at the object's position.
+void Physics::applyMass(BodyLink& link) {
+    if (!link.rigidbody || !link.isDynamic()) return;
+    float area = 0.0f;
+    float inertia = 0.0f;
+    for (const Collider* c : link.colliders) {
+        if (!c->volume_) continue;
+        b2MassData shapeMass;
+        c->volume_->shape().ComputeMass(&shapeMass, 1.0f);
+        area += shapeMass.mass;
+        inertia += shapeMass.I;
+    }
+    b2MassData data;
+    data.mass = link.rigidbody->mass_;
+    data.center.SetZero();
+    data.I = area > 0.0f ? inertia * data.mass / area : data.mass * 0.125f;  // else a disc of radius 0.5
+    link.body->SetMassData(&data);
+}
+
+// Takes the transform's pose when it changed since the last sync (or when forced). Box2D hears of
+// it only when it matters there: dynamic bodies (a teleport) and followers with solid volumes.
+void Physics::syncPose(BodyLink& link, bool force) {
+    const Transform& t = link.object->transform();
+    const bool dynamic = link.isDynamic();
+    const b2Vec2 position = plane::toPlane(t.position());
+    const float yaw = (link.turnsShapes || dynamic) ? plane::yawOf(t.rotation()) : 0.0f;
+    const bool turned = !link.posed || yaw != link.syncedYaw;
+    if (!force && !turned && position == link.syncedPosition) return;
+    link.syncedPosition = position;
+    link.syncedYaw = yaw;
+    link.posed = true;
+    link.pose.p = position;
+    if (turned || force) link.pose.q.Set(plane::planeAngle(yaw));
+    if (dynamic || link.solidFixtures > 0) link.body->SetTransform(position, plane::planeAngle(yaw));
+    updateBounds(link);
+}
+
+void Physics::takeBodyPose(BodyLink& link) {
+    link.pose = link.body->GetTransform();
+    updateBounds(link);
+}
+
+void Physics::updateBounds(BodyLink& link) {
+    for (Collider* c : link.colliders) {
+        if (c->volume_) c->volume_->updateBounds();
+    }
+    volumesSorted_ = false;
+}
+
+// Insertion sort by left edge: volumes move little between frames, so the list is nearly sorted.
+void Physics::sortVolumes() {
+    if (volumesSorted_) return;
+    maxVolumeWidth_ = 0.0f;
+    for (std::size_t i = 0; i < volumes_.size(); ++i) {
+        const b2AABB& bounds = volumes_[i]->bounds;
+        maxVolumeWidth_ = std::max(maxVolumeWidth_, bounds.upperBound.x - bounds.lowerBound.x);
+        for (std::size_t j = i; j > 0 && volumes_[j - 1]->bounds.lowerBound.x > volumes_[j]->bounds.lowerBound.x; --j) {
+            std::swap(volumes_[j - 1], volumes_[j]);
+        }
+    }
+    volumesSorted_ = true;
+}
+
+// --- colliders -------------------------------------------------------------------------------
+
+void Physics::attachCollider(Collider& collider) {
+    if (collider.link_) return;
+    collider.id_ = nextColliderId_++;
+    BodyLink& link = linkFor(collider.gameObject());
+    ++link.users;
+    link.colliders.push_back(&collider);
+    collider.link_ = &link;
+}
+
+void Physics::detachCollider(Collider& collider) {
+    if (!collider.link_) return;
+    destroyVolume(collider);
+    BodyLink& link = *collider.link_;
+    link.colliders.erase(std::find(link.colliders.begin(), link.colliders.end(), &collider));
+    collider.link_ = nullptr;
+    release(link);
+}
+
+void Physics::updateCollider(Collider& collider) {
+    if (!collider.link_) return;
+    const bool wanted = collider.enabled() && objectIsLive(collider.gameObject());
+    if (wanted == collider.isLive()) return;
+    if (wanted) {
+        createVolume(collider);
+    } else {
+        destroyVolume(collider);
+    }
+}
+
+void Physics::rebuildCollider(Collider& collider) {
+    destroyVolume(collider);
+    updateCollider(collider);
+}
+
+void Physics::createVolume(Collider& collider) {
+    BodyLink& link = *collider.link_;
+    auto volume = std::make_unique<ColliderVolume>();
+    volume->collider = &collider;
+    volume->link = &link;
+    const Vec3 scale = worldScale(collider.transform());
+    const b2Vec2 center(collider.center_.x * scale.x, collider.center_.z * scale.z);
+    if (collider.shape_ == Collider::Shape::Sphere) {
+        volume->isCircle = true;
+        volume->circle.m_p = center;
+        volume->circle.m_radius = extent(collider.radius_) * std::max({scale.x, scale.y, scale.z, kMinExtent});
+    } else {
+        volume->isCircle = false;
+        volume->box.SetAsBox(extent(collider.size_.x * scale.x) * 0.5f, extent(collider.size_.z * scale.z) * 0.5f,
+                             center, 0.0f);
+    }
+    collider.volume_ = volume.get();
+    volumes_.push_back(std::move(volume));
+    volumesSorted_ = false;
+    ++link.liveVolumes;
+    link.turnsShapes = link.turnsShapes || turnsWithHeading(collider);
+
+    if (!collider.isTrigger_) {
+        b2FixtureDef def;
+        def.shape = &collider.volume_->shape();
+        def.density = 0.0f;  // the Rigidbody's mass is applied below
+        def.friction = 0.2f;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
+        collider.fixture_ = bodyOf(link).CreateFixture(&def);
+        ++link.solidFixtures;
+    }
+    const Rigidbody* carrier = collider.attachedRigidbody();
+    collider.bodyKey_ = carrier ? &carrier->gameObject() : nullptr;
+    if (!link.isDynamic() || !link.posed) {
+        syncPose(link, true);
+    } else {
+        updateBounds(link);
+    }
+    applyMass(link);
+}
+
+void Physics::destroyVolume(Collider& collider) {
+    if (!collider.volume_) return;
+    BodyLink& link = *collider.link_;
+    if (collider.fixture_) {
+        link.body->DestroyFixture(collider.fixture_);
+        collider.fixture_ = nullptr;
+        --link.solidFixtures;
+    }
+    const ColliderVolume* volume = collider.volume_;
+    volumes_.erase(std::find_if(volumes_.begin(), volumes_.end(),
+                                [volume](const std::unique_ptr<ColliderVolume>& v) { return v.get() == volume; }));
+    collider.volume_ = nullptr;
+    --link.liveVolumes;
+    link.turnsShapes = false;
+    for (const Collider* c : link.colliders) {
+        if (c->volume_) link.turnsShapes = link.turnsShapes || turnsWithHeading(*c);
+    }
+    forgetPairs(collider.id_);
+    applyMass(link);
+}
+
+void Physics::forgetPairs(std::uint32_t colliderId) {
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                [colliderId](std::uint64_t key) {
+                                    return static_cast<std::uint32_t>(key >> 32) == colliderId ||
+                                           static_cast<std::uint32_t>(key) == colliderId;
+                                }),
+                 pairs_.end());
+}
+
+bool Physics::pairAllowed(const Collider& a, const Collider& b) const {
+    if (&a.gameObject() == &b.gameObject()) return false;
+    if (a.bodyKey_ && a.bodyKey_ == b.bodyKey_) return false;
+    return !layers_.ignored(a.gameObject().layer(), b.gameObject().layer());
+}
+
+// --- rigidbodies -----------------------------------------------------------------------------
+
+void Physics::attachRigidbody(Rigidbody& body) {
+    BodyLink& link = linkFor(body.gameObject());
+    if (link.rigidbody) return;  // a second Rigidbody on one object has no effect
+    ++link.users;
+    link.rigidbody = &body;
+    body.link_ = &link;
+}
+
+void Physics::detachRigidbody(Rigidbody& body) {
+    if (!body.link_) return;
+    BodyLink& link = *body.link_;
+    link.rigidbody = nullptr;
+    body.link_ = nullptr;
+    refreshBody(link, false);
+    release(link);
+}
+
+void Physics::rigidbodyEnabled(Rigidbody& body) {
+    if (!body.link_) return;
+    BodyLink& link = *body.link_;
+    refreshBody(link, true);
+    if (!link.isDynamic()) return;
+    link.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    link.body->SetAngularVelocity(0.0f);
+    body.tiltSpin_ = Vec2(0.0f);
+    syncPose(link, true);
+}
+
+void Physics::rigidbodyChanged(Rigidbody& body) {
+    if (body.link_) refreshBody(*body.link_, true);
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void Physics::syncLink(BodyLink& link) {
+    // Switching off and on is announced; a destruction request is not, so live volumes are checked.
+    if (link.liveVolumes > 0) {
+        for (Collider* c : link.colliders) updateCollider(*c);
+    }
+    if (link.rigidbody) refreshBody(link, false);
+    if (link.liveVolumes == 0 && !link.isDynamic()) return;
+    const int layer = link.object->layer();
+    if (layer != link.filteredLayer) {
+        link.filteredLayer = layer;
+        for (b2Fixture* f = link.solidFixtures > 0 ? link.body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+            f->Refilter();
+        }
+    }
+    syncPose(link, false);
+}
+
+void Physics::syncTransforms() {
+    for (BodyLink* link : links_) syncLink(*link);
+    sortVolumes();
+}
+
+void Physics::applyPendingForces(BodyLink& link, float deltaTime) {
+    Rigidbody* rb = link.rigidbody;
+    if (!rb) return;
+    const Vec3 force = rb->pendingForce_;
+    const Vec3 torque = rb->pendingTorque_;
+    rb->pendingForce_ = Vec3(0.0f);
+    rb->pendingTorque_ = Vec3(0.0f);
+    if (!link.isDynamic()) return;
+    b2Body& body = *link.body;
+    if (force != Vec3(0.0f)) {
+        body.SetLinearVelocity(body.GetLinearVelocity() + (deltaTime / body.GetMass()) * plane::toPlane(force));
+    }
+    const float inertia = body.GetInertia();
+    if (torque != Vec3(0.0f) && inertia > 0.0f) {
+        const float perInertia = deltaTime / inertia;
+        body.SetAngularVelocity(body.GetAngularVelocity() + perInertia * plane::planeAngle(torque.y));
+        rb->tiltSpin_ += perInertia * Vec2(torque.x, torque.z);
+        body.SetAwake(true);
+    }
+}
+
+int Physics::subStepCount(float deltaTime) const {
+    int count = static_cast<int>(std::ceil(deltaTime / kMaxSubStep - 1e-3f));
+    for (const BodyLink* link : links_) {
+        if (!link->isDynamic()) continue;
+        const float travel = link->body->GetLinearVelocity().Length() * deltaTime;
+        const float turn = std::fabs(link->body->GetAngularVelocity()) * deltaTime;
+        count = std::max({count, static_cast<int>(std::ceil(travel / kMaxTravelPerSubStep)),
+                          static_cast<int>(std::ceil(turn / kMaxTurnPerSubStep))});
+    }
+    return std::clamp(count, 1, kMaxSubSteps);
+}
+
+void Physics::writeBack(BodyLink& link, float deltaTime) {
+    Transform& t = link.object->transform();
+    const b2Vec2 position = link.body->GetPosition();
+    if (!(position == link.syncedPosition)) {
+        t.setPosition(plane::toWorld(position, t.position().y));
+    }
+    Quat rotation = t.rotation();
+    bool turned = false;
+    const float yawChange = plane::yawFromPlaneAngle(link.body->GetAngle() - link.frameStartAngle);
+    if (yawChange != 0.0f) {
+        rotation = glm::angleAxis(yawChange, Vec3(0.0f, 1.0f, 0.0f)) * rotation;
+        turned = true;
+    }
+    Rigidbody& rb = *link.rigidbody;
+    const float tilt = glm::length(rb.tiltSpin_);
+    if (tilt > 0.0f) {
+        const Vec3 axis(rb.tiltSpin_.x / tilt, 0.0f, rb.tiltSpin_.y / tilt);
+        rotation = glm::angleAxis(tilt * deltaTime, axis) * rotation;
+        rb.tiltSpin_ *= 1.0f / (1.0f + deltaTime * rb.angularDamping_);
+        turned = true;
+    }
+    if (turned) t.setRotation(rotation);
+    link.syncedPosition = plane::toPlane(t.position());
+    link.syncedYaw = plane::yawOf(t.rotation());
+    takeBodyPose(link);
+}
+
+void Physics::simulate(float deltaTime) {
+    syncTransforms();
+    if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) return;  // time scale 0: frozen
+
+    sweptLinks_.clear();
+    bool anyDynamic = false;
+    for (BodyLink* link : links_) {
+        applyPendingForces(*link, deltaTime);
+        if (!link->isDynamic()) continue;
+        anyDynamic = true;
+        link->frameStartAngle = link->body->GetAngle();
+        if (link->rigidbody->bullet_ || link->hasTrigger()) {
+            link->path.assign(1, link->body->GetPosition());
+            sweptLinks_.push_back(link);
+        }
+    }
+
+    const int subSteps = subStepCount(deltaTime);
+    if (anyDynamic) {  // without dynamic bodies nothing in Box2D moves
+        const float subStep = deltaTime / static_cast<float>(subSteps);
+        for (int i = 0; i < subSteps; ++i) {
+            world_->Step(subStep, kVelocityIterations, kPositionIterations);
+            for (BodyLink* link : sweptLinks_) link->path.push_back(link->body->GetPosition());
+        }
+        for (BodyLink* link : links_) {
+            if (link->isDynamic()) writeBack(*link, deltaTime);
+        }
+        sortVolumes();
+    }
+
+    touches_.clear();
+    findOverlaps();
+    for (const BodyLink* link : sweptLinks_) sweep(*link, subSteps);
+    reportNewPairs();
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#pragma once
+// The physics system (engine.system<Physics>()): a zero-gravity Box2D world in the ground plane
+// (world x, z), the layer table, trigger notifications and overlap queries.
+//
+// Each frame, in the Physics phase: bodies that follow their transforms are moved to them and
+// layer changes are applied (also while the time scale is 0, so queries see objects placed then);
+// then, if the frame's scaled time is above 0, pending forces and torques act, the world steps (in
+// equal sub-steps when the frame is long or a body fast), dynamic bodies write their poses back,
+// and every new overlap of a trigger volume with another collider is reported through
+// OnTriggerEnter. A time scale of 0 freezes bodies and reports alike.
+//
+// Trigger rules: a pair is reported once when it starts to overlap and again only after it has
+// stopped (or one side was switched off and on). Pairs on layers that ignore each other, pairs of
+// one object and pairs within one Rigidbody's hierarchy are never reported; any other pair is,
+// whatever kinds of body carry the two volumes. The trigger's object is told first; when the other
+// collider is a trigger too, its object is told as well. Reports of a step come in the order the
+// contacts began (sweeps of fast bodies give a time within the step, overlaps found at the end of
+// the step come last), ties by collider id. A report is skipped when either side was switched off
+// or destroyed by an earlier report of the same step. Fast bodies (Rigidbody bullets and dynamic
+// bodies with trigger volumes) are swept along their path, so they report the volumes they crossed
+// even when they end up beyond them.
+//
+// Box2D integrates the dynamic bodies and resolves solid contacts; trigger volumes are tracked by
+// this system itself (Box2D sensors neither sweep nor meet static bodies), on a list of every live
+// volume that also serves the queries.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsLayers.h"
+
+class b2World;
+class b2Body;
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Collider;
+class Rigidbody;
+struct BodyLink;
+struct ColliderVolume;
+
+class Physics {
+public:
+    // Longest sub-step; longer frames are split into equal sub-steps.
+    static constexpr float kMaxSubStep = 1.0f / 60.0f;
+
+    explicit Physics(Engine& engine);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // --- layers ---
+    PhysicsLayers& layers() { return layers_; }
+    const PhysicsLayers& layers() const { return layers_; }
+    int nameToLayer(std::string_view name) const { return layers_.nameToLayer(name); }
+    std::string layerToName(int layer) const { return layers_.layerToName(layer); }
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool getIgnoreLayerCollision(int a, int b) const { return layers_.ignored(a, b); }
+
+    // --- stepping ---
+    // One frame of physics (the Physics frame phase calls it with the frame's scaled time).
+    void simulate(float deltaTime);
+    // Moves every body that follows its transform to it now (done at the start of each frame).
+    void syncTransforms();
+
+    // --- queries: on the poses of the frame's physics sync (or of a volume's switching on);
+    // active objects only ---
+    // Objects with a collider overlapping the circle around center (x, z) on the mask's layers,
+    // each once, in collider id order.
+    std::vector<GameObject*> overlapCircle(const Vec3& center, float radius,
+                                           LayerMask layerMask = PhysicsLayers::kAll) const;
+    // The same as colliders (an object with two overlapping colliders appears twice).
+    void overlapCircleColliders(const Vec3& center, float radius, LayerMask layerMask,
+                                std::vector<Collider*>& out) const;
+
+    b2World& world() { return *world_; }
+    // Trigger pairs overlapping after the last step.
+    std::size_t overlappingPairCount() const { return pairs_.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    class LayerFilter;
+    struct Touch;
+
+    // Component hooks.
+    void attachCollider(Collider& collider);
+    void detachCollider(Collider& collider);
+    void updateCollider(Collider& collider);  // makes it live or not, as its state wants
+    void rebuildCollider(Collider& collider);
+    void createVolume(Collider& collider);
+    void destroyVolume(Collider& collider);
+    void attachRigidbody(Rigidbody& body);
+    void detachRigidbody(Rigidbody& body);
+    void rigidbodyEnabled(Rigidbody& body);
+    void rigidbodyChanged(Rigidbody& body);
+
+    BodyLink& linkFor(GameObject& object);
+    b2Body& bodyOf(BodyLink& link);  // creates the Box2D body on first use
+    void release(BodyLink& link);
+    void refreshBody(BodyLink& link, bool reapply);
+    void applyMass(BodyLink& link);
+    void syncPose(BodyLink& link, bool force);
+    void takeBodyPose(BodyLink& link);
+    void updateBounds(BodyLink& link);
+    void sortVolumes();
+    void syncLink(BodyLink& link);
+    void applyPendingForces(BodyLink& link, float deltaTime);
+    void writeBack(BodyLink& link, float deltaTime);
+    void forgetPairs(std::uint32_t colliderId);
+    bool pairAllowed(const Collider& a, const Collider& b) const;
+    int subStepCount(float deltaTime) const;
+
+    // Contacts (PhysicsContacts.cpp).
+    static Touch makeTouch(Collider& a, Collider& b, float time, bool atEnd);
+    void findOverlaps();
+    void sweep(const BodyLink& link, int subSteps);
+    void reportNewPairs();
+    void notify(Collider& trigger, Collider& other);
+
+    Engine& engine_;
+    PhysicsLayers layers_;
+    std::unique_ptr<LayerFilter> filter_;
+    std::unique_ptr<b2World> world_;
+    std::unordered_map<const GameObject*, std::unique_ptr<BodyLink>> linkByObject_;  // lookup only
+    std::vector<BodyLink*> links_;                         // creation order
+    std::vector<std::unique_ptr<ColliderVolume>> volumes_;  // every live volume
+    bool volumesSorted_ = true;    // by left edge, with every bound current
+    float maxVolumeWidth_ = 0.0f;  // widest volume at the last sort
+    std::vector<std::uint64_t> pairs_;  // overlapping trigger pairs (low id << 32 | high id), sorted
+    std::vector<Touch> touches_;        // contacts found in this step (scratch)
+    std::vector<Touch> events_;         // new contacts of this step, in report order (scratch)
+    std::vector<std::uint64_t> nextPairs_;
+    std::vector<BodyLink*> sweptLinks_;
+    std::uint32_t nextColliderId_ = 1;
+};
+
+}  // namespace engine

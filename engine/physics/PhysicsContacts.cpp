@@ -1,0 +1,176 @@
+// Trigger overlaps, sweeps of fast bodies, their reports, and the overlap queries, all on the
+// physics system's own list of live volumes (sorted by left edge at each sync, for a
+// sort-and-sweep and windowed queries).
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/b2_distance.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine {
+
+Physics::Touch Physics::makeTouch(Collider& a, Collider& b, float time, bool atEnd) {
+    Touch touch;
+    touch.key = pairKey(a.id(), b.id());
+    touch.time = time;
+    touch.overlapsAtEnd = atEnd;
+    touch.low = a.id() < b.id() ? &a : &b;
+    touch.high = a.id() < b.id() ? &b : &a;
+    return touch;
+}
+
+void Physics::findOverlaps() {
+    sortVolumes();
+    const std::size_t count = volumes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ColliderVolume& a = *volumes_[i];
+        for (std::size_t j = i + 1; j < count && volumes_[j]->bounds.lowerBound.x <= a.bounds.upperBound.x; ++j) {
+            const ColliderVolume& b = *volumes_[j];
+            if (!a.collider->isTrigger_ && !b.collider->isTrigger_) continue;
+            if (!boundsOverlap(a.bounds, b.bounds)) continue;
+            if (!pairAllowed(*a.collider, *b.collider)) continue;
+            if (!shapesOverlap(a.shape(), a.pose(), b.shape(), b.pose())) continue;
+            touches_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
+        }
+    }
+}
+
+// Casts each volume of a fast body along every sub-step of its path against everything in reach,
+// at the others' end-of-frame poses.
+void Physics::sweep(const BodyLink& link, int subSteps) {
+    const b2Rot heading = link.pose.q;
+    const float share = 1.0f / static_cast<float>(subSteps);
+    for (std::size_t k = 0; k + 1 < link.path.size(); ++k) {
+        const b2Transform start(link.path[k], heading);
+        const b2Transform end(link.path[k + 1], heading);
+        const b2Vec2 travel = end.p - start.p;
+        if (travel.LengthSquared() <= 1e-12f) continue;
+        for (Collider* moving : link.colliders) {
+            if (!moving->volume_) continue;
+            const b2Shape& shape = moving->volume_->shape();
+            b2AABB reach;
+            b2AABB atEnd;
+            shape.ComputeAABB(&reach, start, 0);
+            shape.ComputeAABB(&atEnd, end, 0);
+            reach.Combine(atEnd);
+            for (const auto& candidate : volumes_) {
+                if (candidate->bounds.lowerBound.x > reach.upperBound.x) break;  // sorted by left edge
+                Collider& other = *candidate->collider;
+                if (&other.gameObject() == &moving->gameObject()) continue;
+                if (!moving->isTrigger_ && !other.isTrigger_) continue;  // solid pairs are Box2D's
+                if (!boundsOverlap(reach, candidate->bounds) || !pairAllowed(*moving, other)) continue;
+                float fraction = 0.0f;
+                if (!shapesOverlap(shape, start, candidate->shape(), candidate->pose())) {
+                    b2ShapeCastInput input;
+                    input.proxyA.Set(&candidate->shape(), 0);
+                    input.proxyB.Set(&shape, 0);
+                    input.transformA = candidate->pose();
+                    input.transformB = start;
+                    input.translationB = travel;
+                    b2ShapeCastOutput output;
+                    if (!b2ShapeCast(&output, &input)) continue;
+                    fraction = std::clamp(output.lambda, 0.0f, 1.0f);
+                }
+                const float time = (static_cast<float>(k) + fraction) * share;
+                touches_.push_back(makeTouch(*moving, other, time, false));
+            }
+        }
+    }
+}
+
+void Physics::reportNewPairs() {
+    // One entry per pair: the earliest time it was touched, and whether it still overlaps.
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) {
+        return a.key != b.key ? a.key < b.key : a.time < b.time;
+    });
+    nextPairs_.clear();
+    events_.clear();
+    for (std::size_t i = 0; i < touches_.size();) {
+        Touch merged = touches_[i];
+        for (++i; i < touches_.size() && touches_[i].key == merged.key; ++i) {
+            merged.overlapsAtEnd = merged.overlapsAtEnd || touches_[i].overlapsAtEnd;
+        }
+        if (merged.overlapsAtEnd) nextPairs_.push_back(merged.key);
+        if (!std::binary_search(pairs_.begin(), pairs_.end(), merged.key)) events_.push_back(merged);
+    }
+    pairs_.swap(nextPairs_);
+    touches_.clear();
+    if (events_.empty()) return;
+
+    std::sort(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) {
+        return a.time != b.time ? a.time < b.time : a.key < b.key;
+    });
+    // Reports may switch objects off, destroy them or even replace the scene: keep every object
+    // of this step's reports alive until all are delivered.
+    std::vector<Touch> events;
+    events.swap(events_);
+    std::vector<std::shared_ptr<GameObject>> keepAlive;
+    keepAlive.reserve(events.size() * 2);
+    for (const Touch& e : events) {
+        keepAlive.push_back(e.low->gameObject().sharedAs<GameObject>());
+        keepAlive.push_back(e.high->gameObject().sharedAs<GameObject>());
+    }
+    for (const Touch& e : events) {
+        if (e.low->isTrigger_) notify(*e.low, *e.high);
+        if (e.high->isTrigger_) notify(*e.high, *e.low);
+    }
+    events.clear();
+    if (events_.capacity() < events.capacity()) events_.swap(events);
+}
+
+void Physics::notify(Collider& trigger, Collider& other) {
+    if (!trigger.isLive() || !other.isLive()) return;
+    GameObject& target = trigger.gameObject();
+    GameObject& visitor = other.gameObject();
+    if (!objectIsLive(target) || !objectIsLive(visitor)) return;
+    const auto components = target.components();  // handlers may add components
+    for (const auto& component : components) component->OnTriggerEnter(visitor);
+}
+
+void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask layerMask,
+                                     std::vector<Collider*>& out) const {
+    out.clear();
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.z)) return;
+    b2CircleShape circle;
+    circle.m_p.Set(center.x, center.z);
+    circle.m_radius = radius;
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB reach;
+    reach.lowerBound.Set(center.x - radius, center.z - radius);
+    reach.upperBound.Set(center.x + radius, center.z + radius);
+    // On the sorted list only volumes whose left edge lies within one volume width of the circle
+    // can reach it.
+    auto first = volumes_.begin();
+    if (volumesSorted_) {
+        const float from = reach.lowerBound.x - maxVolumeWidth_;
+        first = std::lower_bound(volumes_.begin(), volumes_.end(), from,
+                                 [](const std::unique_ptr<ColliderVolume>& v, float x) { return v->bounds.lowerBound.x < x; });
+    }
+    for (auto it = first; it != volumes_.end(); ++it) {
+        const ColliderVolume* volume = it->get();
+        if (volumesSorted_ && volume->bounds.lowerBound.x > reach.upperBound.x) break;
+        if (!boundsOverlap(reach, volume->bounds)) continue;
+        const GameObject& object = volume->collider->gameObject();
+        if ((layerMask & PhysicsLayers::bit(object.layer())) == 0 || !objectIsLive(object)) continue;
+        if (!shapesOverlap(circle, identity, volume->shape(), volume->pose())) continue;
+        out.push_back(volume->collider);
+    }
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
+}
+
+std::vector<GameObject*> Physics::overlapCircle(const Vec3& center, float radius, LayerMask layerMask) const {
+    std::vector<Collider*> colliders;
+    overlapCircleColliders(center, radius, layerMask, colliders);
+    std::vector<GameObject*> objects;
+    for (const Collider* c : colliders) {
+        GameObject* object = &c->gameObject();
+        if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    }
+    return objects;
+}
+
+}  // namespace engine

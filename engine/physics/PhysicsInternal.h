@@ -1,0 +1,115 @@
+#pragma once
+// Shared between the physics sources: the body of one scene object, the volume of one live
+// collider, and a contact found in a step.
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+// The physics side of one scene object, shared by its colliders and its Rigidbody. Box2D hears of
+// it only where it has work: a dynamic body while the object has a live, non-kinematic Rigidbody,
+// a static body that follows the transform while it has solid volumes (for solid contacts), no
+// body at all otherwise. Every live volume, trigger or solid, is in the physics system's own
+// volume list.
+struct BodyLink {
+    GameObject* object = nullptr;
+    b2Body* body = nullptr;  // created when first needed
+    Rigidbody* rigidbody = nullptr;
+    std::vector<Collider*> colliders;  // woken colliders of the object, by id
+    int users = 0;
+    int filteredLayer = 0;  // the layer the solid fixtures were filtered with
+    int liveVolumes = 0;
+    int solidFixtures = 0;
+    bool turnsShapes = false;  // a live volume depends on the heading (box or off-centre)
+    bool posed = false;
+    b2Transform pose;                   // where the volumes are now
+    b2Vec2 syncedPosition{0.0f, 0.0f};  // the transform's x, z and heading at the last sync / write-back
+    float syncedYaw = 0.0f;
+    float frameStartAngle = 0.0f;       // dynamic bodies: plane angle before the frame's step
+    std::vector<b2Vec2> path;           // swept bodies: position at each sub-step boundary of the frame
+
+    bool isDynamic() const { return body && body->GetType() == b2_dynamicBody; }
+    bool hasTrigger() const;
+};
+
+// A live collider's shape in the body's frame, and its bounds at the body's pose.
+struct ColliderVolume {
+    Collider* collider = nullptr;
+    BodyLink* link = nullptr;
+    bool isCircle = true;
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2AABB bounds;
+
+    const b2Shape& shape() const {
+        return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);
+    }
+    const b2Transform& pose() const { return link->pose; }
+    void updateBounds() {
+        if (!isCircle) {
+            box.ComputeAABB(&bounds, link->pose, 0);
+            return;
+        }
+        const b2Vec2 c = b2Mul(link->pose, circle.m_p);
+        const b2Vec2 r(circle.m_radius, circle.m_radius);
+        bounds.lowerBound = c - r;
+        bounds.upperBound = c + r;
+    }
+};
+
+inline bool BodyLink::hasTrigger() const {
+    for (const Collider* c : colliders) {
+        if (c->isLive() && c->isTrigger()) return true;
+    }
+    return false;
+}
+
+struct Physics::Touch {
+    std::uint64_t key = 0;
+    float time = 1.0f;  // when in the step the contact began (0..1; end-of-step overlaps are 1)
+    bool overlapsAtEnd = false;
+    Collider* low = nullptr;
+    Collider* high = nullptr;
+};
+
+inline Collider* colliderOf(b2Fixture* fixture) {
+    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
+
+inline std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+    const std::uint64_t low = a < b ? a : b;
+    const std::uint64_t high = a < b ? b : a;
+    return (low << 32) | high;
+}
+
+inline bool boundsOverlap(const b2AABB& a, const b2AABB& b) {
+    return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
+           a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+}
+
+// Do the two shapes, at these poses, overlap? Circles are tested directly, the rest by Box2D.
+inline bool shapesOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shape& b, const b2Transform& xfB) {
+    if (a.GetType() == b2Shape::e_circle && b.GetType() == b2Shape::e_circle) {
+        const auto& ca = static_cast<const b2CircleShape&>(a);
+        const auto& cb = static_cast<const b2CircleShape&>(b);
+        const b2Vec2 d = b2Mul(xfA, ca.m_p) - b2Mul(xfB, cb.m_p);
+        const float r = ca.m_radius + cb.m_radius;
+        return d.LengthSquared() < r * r;
+    }
+    return b2TestOverlap(&a, 0, &b, 0, xfA, xfB);
+}
+
+inline bool objectIsLive(const GameObject& object) {
+    return !object.destroyRequested() && object.activeInHierarchy();
+}
+
+}  // namespace engine

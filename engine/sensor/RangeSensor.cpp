@@ -1,0 +1,129 @@
+#include "engine/sensor/RangeSensor.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+const Transform* rootOf(const Transform& transform) {
+    const Transform* t = &transform;
+    while (t->parent()) t = t->parent();
+    return t;
+}
+
+bool isLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }
+
+// Slack for game time summed frame by frame (15 frames of 1/60 s make 0.25 s).
+constexpr float kIntervalSlack = 1e-5f;
+
+}  // namespace
+
+void RangeSensor::Awake() { physics_ = &engine().system<Physics>(); }
+
+void RangeSensor::OnEnable() {
+    detected_.clear();
+    sinceLastPulse_ = 0.0f;
+}
+
+void RangeSensor::OnDisable() {
+    detected_.clear();
+    sinceLastPulse_ = 0.0f;
+}
+
+void RangeSensor::Update() {
+    switch (pulseMode) {
+        case PulseMode::EachFrame:
+            pulse();
+            break;
+        case PulseMode::FixedInterval:
+            sinceLastPulse_ += engine().time().deltaTime();
+            if (sinceLastPulse_ + kIntervalSlack >= pulseInterval) {
+                sinceLastPulse_ = pulseInterval > 0.0f ? std::max(0.0f, sinceLastPulse_ - pulseInterval) : 0.0f;
+                if (sinceLastPulse_ >= pulseInterval) sinceLastPulse_ = 0.0f;  // no catching up
+                pulse();
+            }
+            break;
+        case PulseMode::Manual:
+            break;
+    }
+}
+
+bool RangeSensor::stillDetected(const GameObject& object) const {
+    return isLive(object) && (detectsOnLayers & PhysicsLayers::bit(object.layer())) != 0;
+}
+
+// The entry of an object seen at the last scan, if it is still the same object.
+const RangeSensor::Seen* RangeSensor::find(const GameObject* object) const {
+    for (const Seen& seen : detected_) {
+        if (seen.object == object) return seen.alive.get() == object ? &seen : nullptr;
+    }
+    return nullptr;
+}
+
+void RangeSensor::pulse() {
+    if (!physics_ || !isActiveAndEnabled() || gameObject().destroyRequested()) return;
+    physics_->overlapCircleColliders(transform().position(), sensorRange, detectsOnLayers, found_);
+    const Transform* ownRoot = rootOf(transform());
+
+    now_.clear();
+    for (const Collider* c : found_) {
+        GameObject* object = &c->gameObject();
+        if (detectionMode == DetectionMode::RigidBodies) {
+            const Rigidbody* body = c->attachedRigidbody();
+            if (!body) continue;
+            object = &body->gameObject();
+            if (!isLive(*object)) continue;
+        }
+        if (rootOf(object->transform()) == ownRoot) continue;
+        if (std::find(now_.begin(), now_.end(), object) == now_.end()) now_.push_back(object);
+    }
+    found_.clear();
+
+    std::vector<Ref<GameObject>> newcomers;
+    next_.clear();
+    for (GameObject* object : now_) {
+        const Seen* before = find(object);
+        if (before && stillDetected(*object)) {
+            next_.push_back(*before);
+        } else {
+            next_.push_back(Seen{object, Ref<GameObject>(object)});
+            newcomers.push_back(next_.back().alive);
+        }
+    }
+    detected_.swap(next_);
+    next_.clear();
+
+    if (!onDetected || newcomers.empty()) return;
+    const auto keepSelf = gameObject().sharedAs<GameObject>();  // callbacks may even replace the scene
+    const DetectionCallback callback = onDetected;
+    for (const Ref<GameObject>& ref : newcomers) {
+        if (!isActiveAndEnabled() || gameObject().isDestroyed()) return;
+        GameObject* object = ref.get();
+        if (object && stillDetected(*object)) callback(object, this);
+    }
+}
+
+std::vector<GameObject*> RangeSensor::getDetected() const {
+    std::vector<GameObject*> result;
+    if (!isActiveAndEnabled()) return result;
+    result.reserve(detected_.size());
+    for (const Seen& seen : detected_) {
+        GameObject* object = seen.alive.get();
+        if (object && stillDetected(*object)) result.push_back(object);
+    }
+    return result;
+}
+
+bool RangeSensor::isDetected(const GameObject* object) const {
+    if (!object || !isActiveAndEnabled()) return false;
+    const Seen* seen = find(object);
+    return seen && stillDetected(*object);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// A range sensor: finds the objects whose colliders lie within `sensorRange` of the sensor's
+// object (a circle in the ground plane) on the layers of `detectsOnLayers`, through the physics
+// world's overlap query. It scans ("pulses") every frame, every `pulseInterval` seconds of game
+// time (the first scan one interval after the sensor is switched on; a time scale of 0 holds it),
+// or only when pulse() is called.
+//
+// The detected list keeps the order of the query (collider creation order) and leaves out objects
+// that are inactive, destroyed or no longer on a detected layer. `onDetected` is called once for
+// each object that joins the list at a scan, in list order; an object that stays detected is not
+// reported again, one that left and comes back is.
+//
+// The sensor never detects its own hierarchy (the root object it belongs to and all of that
+// root's children), so a sensor on a unit's child ignores the unit. A sensor that is switched off
+// (its object deactivated) detects nothing and reports nothing; switched on again it starts empty.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/PhysicsLayers.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Physics;
+
+class RangeSensor : public Component {
+public:
+    enum class PulseMode { EachFrame, FixedInterval, Manual };
+    // Colliders: each collider's own object; RigidBodies: the object of the Rigidbody carrying the
+    // collider (colliders without one are not detected).
+    enum class DetectionMode { Colliders, RigidBodies };
+    using DetectionCallback = std::function<void(GameObject* detected, RangeSensor* sensor)>;
+
+    float sensorRange = 10.0f;
+    LayerMask detectsOnLayers = PhysicsLayers::kAll;
+    PulseMode pulseMode = PulseMode::FixedInterval;
+    float pulseInterval = 1.0f;
+    DetectionMode detectionMode = DetectionMode::Colliders;
+    DetectionCallback onDetected;
+
+    // Scans now (nothing happens while the sensor is switched off).
+    void pulse();
+    std::vector<GameObject*> getDetected() const;
+    std::vector<GameObject*> detectedObjects() const { return getDetected(); }
+    bool isDetected(const GameObject* object) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    struct Seen {
+        GameObject* object;      // compared by identity only
+        Ref<GameObject> alive;   // empty once the object is gone
+    };
+    bool stillDetected(const GameObject& object) const;
+    const Seen* find(const GameObject* object) const;
+
+    Physics* physics_ = nullptr;
+    std::vector<Seen> detected_;
+    std::vector<Seen> next_;          // scratch of one scan
+    std::vector<Collider*> found_;    // scratch of one scan
+    std::vector<GameObject*> now_;    // scratch of one scan
+    float sinceLastPulse_ = 0.0f;
+};
+
+}  // namespace engine
