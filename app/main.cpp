@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleCommand.h"
 #include "app/CommandLine.h"
 #include "app/PrefsCommand.h"
 
@@ -18,12 +19,21 @@ usage:
       the save inspector: get/set use the key's value form (plain int, plain text, enciphered int,
       enciphered text; unknown keys are enciphered text); get-raw/set-raw read and write the stored
       text or int untouched; dump prints every stored key with its raw and deciphered value as JSON
+  stick-legion battle [--data-dir DIR] --stage ID --seed N [--army KIND=N,...] [--zombies KIND=N,...] [--tonberry]
+      one battle, headless, from the battle scene, with the upgrade levels stored in DIR; prints one
+      JSON object: stage, seed, won, gameTime, playerUnitsInit, playerUnitsLeft, enemyUnitsLeft,
+      stars, gameCoins, frames. Stages: 1_1 to 1_9, 1_BOSS, SANDBOX (with --tonberry also 2_1 to
+      5_9 and 2_BOSS). Soldier kinds: foot hand machine rail bazooka (at most 50 in all); zombie
+      kinds for SANDBOX: foot tank hoodie weapon snapper (at most 50). --tonberry fields the
+      Tonberry alone. Like the game, a won battle saves its stars and unlocks into the store of
+      DIR. Same seed and arguments, same result.
   stick-legion --help
       this text
 
 The player data folder is --data-dir DIR, else $XDG_DATA_HOME/stick-legion, else
 ~/.local/share/stick-legion; saved progress is prefs.sqlite3 in it.
-Exit status: 0 success, 1 failure (for example progress that cannot be saved), 2 bad command line.
+Exit status: 0 success, 1 failure (for example progress that cannot be saved, or a battle that does not
+end within 20 minutes of game time), 2 bad command line.
 )";
 
 int runWindow(const std::vector<std::string>&) {
@@ -42,6 +52,9 @@ int main(int argc, char** argv) {
         }
         if (!args.empty() && args[0] == "prefs") {
             return app::runPrefsCommand({args.begin() + 1, args.end()});
+        }
+        if (!args.empty() && args[0] == "battle") {
+            return app::runBattleCommand({args.begin() + 1, args.end()});
         }
         if (!args.empty() && args[0].rfind("--", 0) != 0) {
             throw app::UsageError("unknown command \"" + args[0] + "\"; see stick-legion --help");

@@ -1,11 +1,14 @@
 #include "content/ContentCatalog.h"
 
+#include "content/BattleScene.h"
+#include "content/WeaponTemplates.h"
 #include "engine/core/Engine.h"
 
 namespace content {
 
 void registerGameContent(engine::Engine& engine) {
-    (void)engine;  // scenes and resources register here as they are built
+    registerUnitResources(engine);
+    registerBattleScene(engine);
 }
 
 }  // namespace content

@@ -1,0 +1,63 @@
+#pragma once
+// `stick-legion battle`: one battle, headless, from the battle scene, with the upgrade levels of
+// the player data folder; prints one JSON object with the outcome.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class KeyValueStore;
+}
+
+namespace app {
+
+// The soldier kinds of --army, in placing order: foot hand machine rail bazooka.
+inline constexpr std::array<const char*, 5> kSoldierKinds = {"foot", "hand", "machine", "rail", "bazooka"};
+// The zombie kinds of --zombies: foot tank hoodie weapon snapper.
+inline constexpr std::array<const char*, 5> kZombieKinds = {"foot", "tank", "hoodie", "weapon", "snapper"};
+
+struct BattleSetup {
+    std::string stage;
+    std::uint32_t seed = 0;
+    std::array<int, 5> army{};     // by kSoldierKinds
+    std::array<int, 5> zombies{};  // by kZombieKinds (sandbox only)
+    bool tonberry = false;
+
+    int armySize() const;
+    int zombieCount() const;
+    bool sandbox() const { return stage == "SANDBOX"; }
+};
+
+struct BattleReport {
+    bool finished = false;  // the end sequence settled within the frame budget
+    bool won = false;
+    float gameTime = 0.0f;
+    int playerUnitsInit = 0;
+    int playerUnitsLeft = 0;
+    int enemyUnitsLeft = 0;
+    int stars = 0;
+    int gameCoins = 0;
+    std::int64_t frames = 0;
+};
+
+// Fixed 1/60 s frames a battle may run before it is given up: 20 minutes of game time.
+inline constexpr std::int64_t kBattleFrameBudget = 20LL * 60 * 60;
+
+// The setup of the command's arguments (--data-dir aside); a UsageError for bad arguments, an
+// army or sandbox force over 50, an army of 0 or a stage without an enemy force.
+BattleSetup parseBattleSetup(const std::vector<std::string>& args);
+
+// Fights the battle on a fresh engine seeded with the setup's seed, with the given store as the
+// saved progress (stars and unlocks are written into it like the game does).
+BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
+                       std::int64_t frameBudget = kBattleFrameBudget);
+
+std::string battleReportJson(const BattleSetup& setup, const BattleReport& report);
+
+int runBattleCommand(const std::vector<std::string>& args);
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The battle's sounds: the clips of the controller's one-shots (countdown, victory, stars,
+// purchase) and the pooled sound-effect templates units hand out from the pool "SoundEffects"
+// (melee hits, shots, zombie growls). Clips are short synthesised tones and noise bursts, made
+// once per run and shared.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Template.h"
+
+namespace content {
+
+// The clip of that name ("ready", "start", "victory", "stars", "buy", "melee1" ... "melee3",
+// "meleeWeapon1", "fireBullet1", "zombieNormal1" ... "zombieNormal3", "zombieFemale1",
+// "zombieBossSnapperGrowl"); an unknown name gives a silent clip of that name.
+std::shared_ptr<const engine::AudioClip> battleClip(std::string_view name);
+
+// A sound-effect object: an AudioSource that plays the clip each time it is handed out, and a
+// TK_DestroyMe that gives it back to "SoundEffects" once the clip has sounded.
+engine::Template soundEffectTemplate(std::string_view clipName);
+
+}  // namespace content
