@@ -17,6 +17,7 @@ void Component::setEnabled(bool enabled) {
     if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
     if (enabled && !enableNotified_) {
         enableNotified_ = true;
+        if (!started_) owner_->engine().queueStart(*this);
         OnEnable();
     } else if (!enabled && enableNotified_) {
         enableNotified_ = false;

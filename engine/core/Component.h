@@ -49,8 +49,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only tell the engine that this component has no per-frame work, so it is
+    // not called again; overrides are called every frame.
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -74,6 +76,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
+    bool wantsUpdate_ = true;
+    bool wantsLateUpdate_ = true;
     std::unordered_map<std::string, MessageHandler> handlers_;
 };
 

@@ -79,9 +79,12 @@ void Engine::wakeComponent(Component& component) {
     }
     if (component.enabled_ && !component.enableNotified_ && component.owner_->activeInHierarchy()) {
         component.enableNotified_ = true;
+        if (!component.started_) queueStart(component);
         component.OnEnable();
     }
 }
+
+void Engine::queueStart(Component& component) { startQueue_.emplace_back(&component); }
 
 void Engine::destroy(GameObject* object) {
     if (!object || object->destroyRequested_) return;
@@ -195,17 +198,15 @@ void Engine::runHooks(FramePhase phase) {
 }
 
 void Engine::runStarts() {
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* object = objects_[i].get();
-        if (object->destroyRequested_ || !object->activeInHierarchy()) continue;
-        for (std::size_t c = 0; c < object->components_.size(); ++c) {
-            Component& component = *object->components_[c];
-            if (component.awoken_ && component.enabled_ && !component.started_) {
-                component.started_ = true;
-                component.Start();
-            }
-        }
+    // By index: a Start may wake further components, which start in the same frame.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* component = startQueue_[i].get();
+        if (!component || component->started_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
+        if (component->owner_->destroyRequested_) continue;
+        component->started_ = true;
+        component->Start();
     }
+    startQueue_.clear();
 }
 
 void Engine::runBehaviours(bool late) {
@@ -217,8 +218,8 @@ void Engine::runBehaviours(bool late) {
             Component& component = *object->components_[c];
             if (!component.started_ || !component.enabled_) continue;
             if (late) {
-                component.LateUpdate();
-            } else {
+                if (component.wantsLateUpdate_) component.LateUpdate();
+            } else if (component.wantsUpdate_) {
                 component.Update();
             }
         }

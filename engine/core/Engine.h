@@ -118,6 +118,7 @@ private:
     void endConstruction();
     void wake(GameObject& object);
     void wakeComponent(Component& component);
+    void queueStart(Component& component);
     void runStarts();
     void runBehaviours(bool late);
     void runHooks(FramePhase phase);
@@ -133,6 +134,7 @@ private:
     std::vector<Ref<GameObject>> constructed_;
     int constructionDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;
+    std::vector<Ref<Component>> startQueue_;  // woken components waiting for their first frame
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;
