@@ -118,11 +118,17 @@ UnitClips buildClips(const ClipRow& row) {
     preStart->addInteger("idle type").addBool("move");
     c.preStartController = preStart;
 
+    // Where a clip goes when its end event leaves it playing (the unit then waits for a timer or
+    // its next check): attacks, reload and get-hit settle into the standing clip, the scream and
+    // the leap into the chase.
     auto main = std::make_shared<engine::AnimatorController>(family + "_Main");
-    for (const ClipPtr& each : {c.initial, c.walk, c.run, c.stop, c.meleeAttack, c.rangeAttack, c.rangeReload,
-                                c.getHit, c.deathBlownAway, c.happy, c.spotAndScream, c.jumpAtEnemy}) {
+    const std::string standing = c.stop->name();
+    const std::string chase = (c.run ? c.run : c.walk)->name();
+    for (const ClipPtr& each : {c.initial, c.walk, c.run, c.stop, c.deathBlownAway, c.happy}) {
         main->addState(each);  // a null clip is skipped
     }
+    for (const ClipPtr& each : {c.meleeAttack, c.rangeAttack, c.rangeReload, c.getHit}) main->addState(each, standing);
+    for (const ClipPtr& each : {c.spotAndScream, c.jumpAtEnemy}) main->addState(each, chase);
     for (const ClipPtr& each : c.idles) main->addState(each);
     for (const ClipPtr& each : c.deaths) main->addState(each);
     main->setDefaultState(c.walk->name());
