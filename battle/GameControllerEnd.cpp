@@ -206,7 +206,9 @@ engine::Routine GameController::_startSequenceStageCompleteFail() {
 engine::Routine GameController::_CalculateCoinsFail() {
     battleResult_.coinsComputed = true;
     for (const int value : StageRewards::countUpValues(GameMgr::Instance().onHold_Coins)) {
-        setText(txt_GameCoinsFail, "-" + StageRewards::formatN0(value));
+        std::string text = StageRewards::formatN0(value);
+        text.insert(text.begin(), '-');
+        setText(txt_GameCoinsFail, std::move(text));
         co_await engine::waitForOneFrame();
     }
     co_await engine::waitForOneFrame();

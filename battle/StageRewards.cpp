@@ -124,12 +124,13 @@ std::string formatN0(int value) {
     std::string digits = std::to_string(magnitude);
     std::string grouped;
     grouped.reserve(digits.size() + digits.size() / 3 + 1);
+    if (negative) grouped.push_back('-');
     const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i >= lead && (i - lead) % 3 == 0) grouped.push_back(',');
         grouped.push_back(digits[i]);
     }
-    return negative ? "-" + grouped : grouped;
+    return grouped;
 }
 
 }  // namespace com::FarrowTK::StageRewards
