@@ -14,11 +14,14 @@
 namespace com::FarrowTK {
 
 GameController::GameController()
-    : PLAYER_INIT_DIR(engine::yawDegrees(-90.0f)), ENEMY_INIT_DIR(engine::yawDegrees(90.0f)) {}
+    : PLAYER_INIT_DIR(engine::yawDegrees(-90.0f)), ENEMY_INIT_DIR(engine::yawDegrees(90.0f)) {
+    addOperation("hideViewUnlockedNewUnit", [this] { hideViewUnlockedNewUnit(); });
+}
 
 GameController::~GameController() = default;
 
 void GameController::Start() {
+    bindButtons();
     GameMgr& manager = GameMgr::Instance();
     manager.gameType = GameType::Game;
     sandboxMode = manager.gameSandboxMode;

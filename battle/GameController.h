@@ -4,7 +4,8 @@
 // per-frame bookkeeping, counts the dead of both sides, decides the outcome and runs the end of
 // the battle (celebration, result views, stars, coins, unlocks) up to the coin offers.
 //
-// Units find the controller by its tag and use the accessors below (or the public fields).
+// Units find the controller by its tag and use the accessors below (or the public fields); the
+// scene's buttons reach its operations by name.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/routines/Routine.h"
+#include "engine/ui/ScreenController.h"
 
 namespace engine {
 class AudioSource;
@@ -45,7 +47,7 @@ struct BattleResult {
     bool settled() const { return awaitingPlayer || sandboxResultShown; }
 };
 
-class GameController : public engine::Component {
+class GameController : public engine::ScreenController {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using SoundClip = std::shared_ptr<const engine::AudioClip>;

@@ -187,16 +187,13 @@ public:
         component->color = rgb(0.0f, 0.0f, 0.0f, 0.7f);
         return engine::Ref<engine::UIImage>(component);
     }
-    // A button bound to a controller operation by name; `onClick` stays empty for an operation
-    // this build does not have yet.
+    // A button naming a controller operation; the controller binds it when the scene starts.
     engine::Ref<engine::UIButton> button(const std::string& name, GameObject* parent, const std::string& operation,
-                                         const std::string& caption, Vec2 anchor, Vec2 offset,
-                                         std::function<void()> onClick = {}) {
+                                         const std::string& caption, Vec2 anchor, Vec2 offset) {
         GameObject* made = object(name, parent, anchor, offset, Vec2(220.0f, 64.0f));
         made->addComponent<engine::UIImage>("button")->color = rgb(0.95f, 0.75f, 0.20f);
         auto* component = made->addComponent<engine::UIButton>(operation);
         component->caption = caption;
-        component->onClick = std::move(onClick);
         return engine::Ref<engine::UIButton>(component);
     }
 
@@ -218,7 +215,6 @@ GameObject* resultPanel(UiBuilder& ui, GameObject* view, const std::string& pane
 void buildViews(engine::Engine& engine, GameController& c) {
     UiBuilder ui(engine);
     GameObject* canvas = ui.filling("UI Root", nullptr);
-    GameController* controller = &c;
 
     // Top bar with the balances (shown with the store).
     c.viewTopElements = ui.view("viewTopElements", canvas);
@@ -261,7 +257,7 @@ void buildViews(engine::Engine& engine, GameController& c) {
                              Vec2(160.0f, 160.0f));
     c.text_NewUnit = ui.label("text_NewUnit", unlockedPanel, "", kCentre, Vec2(0.0f, 100.0f), Vec2(520.0f, 56.0f), 36.0f, true);
     ui.button("btnHideUnlockedNewUnit", unlockedPanel, "hideViewUnlockedNewUnit", "OK", Vec2(0.5f, 1.0f),
-              Vec2(0.0f, -60.0f), [controller] { controller->hideViewUnlockedNewUnit(); });
+              Vec2(0.0f, -60.0f));
     c.unitHandGun = "unit_handgun";
     c.unitMachineGun = "unit_machinegun";
     c.unitRailGun = "unit_railgun";

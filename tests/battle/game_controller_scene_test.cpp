@@ -19,6 +19,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIView.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
@@ -117,4 +118,15 @@ TEST_F(BattleSceneTest, ControllerCarriesItsViewsTemplatesAndSounds) {
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->playOnAwake);
     EXPECT_EQ(source->clip->name, "melee1");
+}
+
+TEST_F(BattleSceneTest, TheAnnouncementButtonContinuesTheChainToTheOffer) {
+    engine.step();  // the controller starts and binds the scene's buttons
+    auto& ui = engine.system<engine::UISystem>();
+    EXPECT_EQ(ui.press("hideViewUnlockedNewUnit"), engine::UISystem::PressResult::NotFound) << "hidden at first";
+    controller->viewUnlockedNewUnit->show();
+    EXPECT_EQ(ui.press("hideViewUnlockedNewUnit"), engine::UISystem::PressResult::Clicked);
+    EXPECT_FALSE(controller->viewUnlockedNewUnit->isVisible());
+    EXPECT_TRUE(controller->viewDoubleCoins->isVisible());
+    EXPECT_TRUE(controller->stageCompleted);
 }
