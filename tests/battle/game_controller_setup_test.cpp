@@ -338,3 +338,18 @@ TEST(ControllerOutcome, DeadEnemiesLeaveTheMergedMeshInOneBatchPerFrame) {
     EXPECT_EQ(combiner->applyCount(), applies + 1);
     EXPECT_TRUE(c.getEnemyMeshObjsToRemove().empty());
 }
+
+TEST(ControllerSetup, SceneStartShowsTheBalancesAndClaimsTheVideoResults) {
+    for (const bool sandbox : {false, true}) {
+        BattleRig rig;
+        GameMgr::Instance().saveNo_PlayerCoins(12345);
+        GameMgr::Instance().saveNo_PlayerGems(7);
+        GameMgr::Instance().gameType = com::FarrowTK::GameType::Sandbox;
+        auto& c = rig.build({.stage = "1_1", .foot = 1, .sandbox = sandbox, .zFoot = 1});
+        rig.engine.step();
+        EXPECT_EQ(c.text_PlayerCoins->text, "12345") << "plain digits, no grouping";
+        EXPECT_EQ(c.text_PlayerGems->text, "7");
+        EXPECT_EQ(GameMgr::Instance().gameType, com::FarrowTK::GameType::Game) << "sandbox " << sandbox;
+        EXPECT_EQ(c.sandboxMode, sandbox);
+    }
+}
