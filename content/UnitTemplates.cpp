@@ -146,7 +146,7 @@ void addGun(engine::GameObject& root, TK_ProjectileMain& gun, Gun kind) {
     }
     if (!row) return;
     gun.spawnLocator = &child(root, "GunMuzzle", kMuzzle).transform();
-    gun.spawnLocatorMuzzleFlare = &child(root, "GunMuzzleFlare", kMuzzle).transform();
+    gun.spawnLocatorMuzzleFlare = gun.spawnLocator;  // the flash shows where the bullet leaves
     gun.shellLocator = &child(root, "GunShellPort", kShellPort).transform();
     TK_ProjectileMain::tk_projectile bullet;
     bullet.name = row->name;

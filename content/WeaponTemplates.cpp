@@ -74,15 +74,13 @@ engine::Template projectile(const char* name, bool pooled, float lifetime) {
             }};
 }
 
-// The floating bar: root (tracker) > "Shaker" (shake) > "Holder" (scaled by health) > "LifeBar";
-// root > "BreakFX" (the chunk thrown off at a hit) > "BreakFXChunk" (its renderer).
+// The floating bar, five objects (a hundred of them follow their units every frame): root (tracker,
+// shake) > "Holder" (scaled by health) > "LifeBar"; root > "BreakFX" (the chunk thrown off at a
+// hit) > "BreakFXChunk" (its renderer).
 void buildHealthbar(engine::GameObject& root) {
     auto* tracker = root.addComponent<com::FarrowTK::TK_HB_HealthbarTracker>();
-    auto& shaker = child(root, "Shaker");
-    shaker.addComponent<engine::Shake>();
-    auto& back = child(shaker, "Background");
-    back.addComponent<engine::MeshRenderer>("Quad")->material().color = engine::Color(0.1f, 0.1f, 0.1f, 0.8f);
-    auto& holder = child(shaker, "Holder");
+    root.addComponent<engine::Shake>();
+    auto& holder = child(root, "Holder");
     auto& lifeBar = child(holder, "LifeBar");
     tracker->lifeBar = lifeBar.addComponent<engine::MeshRenderer>("Quad");
     tracker->holder = &holder;

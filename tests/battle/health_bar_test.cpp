@@ -29,7 +29,13 @@ protected:
         ASSERT_NE(tracker, nullptr);
     }
     float holderScale() const { return health->healthBarHolder.get()->transform().localScale().x; }
-    engine::Shake* shake() const { return health->healthBarHolder.get()->transform().parent()->gameObject().getComponent<engine::Shake>(); }
+    // The shake part on the holder or one of its parents.
+    engine::Shake* shake() const {
+        for (engine::Transform* t = &health->healthBarHolder.get()->transform(); t; t = t->parent()) {
+            if (auto* found = t->gameObject().getComponent<engine::Shake>()) return found;
+        }
+        return nullptr;
+    }
 
     UnitController* zombie = nullptr;
     TK_HB_Unit_Health* health = nullptr;

@@ -117,6 +117,35 @@ TEST_F(UnitCombat, TwoUnitsThatMeetStartFightingByTouch) {
     EXPECT_TRUE(zombie->isAttacking);
 }
 
+TEST_F(UnitCombat, StrikeSoundsCycleWithTheFirstTwiceAndWeaponZombiesAlwaysClang) {
+    UnitController* soldier = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 0));
+    UnitController* weaponZombie = spawn(UnitList::ZombieFootSoldierWeapon, Vec3(0, 0, 3));
+    makeDummy(soldier, 0);
+    makeDummy(weaponZombie, 100);
+    auto sound = [](const char* name) { return engine::Template{name, [](GameObject&) {}}; };
+    gc->soundEffectMelee1 = sound("Melee1");
+    gc->soundEffectMelee2 = sound("Melee2");
+    gc->soundEffectMelee3 = sound("Melee3");
+    gc->soundEffectMeleeWeapon1 = sound("MeleeWeapon1");
+    eng.step();
+    auto count = [&](const std::string& name) {
+        int n = 0;
+        for (GameObject* o : eng.findGameObjectsWithTag("Untagged")) n += o->name() == name ? 1 : 0;
+        return n;
+    };
+    soldier->diceSoundEffectMelee = 0;
+    for (int strike = 0; strike < 8; ++strike) soldier->TKAttackEvent();
+    EXPECT_EQ(count("Melee1"), 4);
+    EXPECT_EQ(count("Melee2"), 2);
+    EXPECT_EQ(count("Melee3"), 2);
+    EXPECT_EQ(soldier->diceSoundEffectMelee, 0);
+    EXPECT_TRUE(soldier->holderMeleeWeapon->activeSelf()) << "the strike switches the weapon on";
+    EXPECT_EQ(eng.system<engine::Pools>().spawnedCount("MeleeHitFX"), 8u);
+    for (int strike = 0; strike < 3; ++strike) weaponZombie->TKAttackEvent();
+    EXPECT_EQ(count("MeleeWeapon1"), 3);
+    EXPECT_EQ(count("Melee1"), 4);
+}
+
 TEST_F(UnitCombat, GetHitChanceByKind) {
     const std::vector<std::pair<UnitList, int>> chances = {
         {UnitList::StickFootSoldier, 0},         {UnitList::StickHandGun, 0},
