@@ -39,6 +39,16 @@ TK_HB_HealthbarTracker* TK_HB_Healthbar::tracker() const { return thisHealthbar 
 void TK_HB_Healthbar::Update() {
     engine::GameObject* bar = thisHealthbar.get();
     if (!bar) return;
+    // The look is set again only when it changed: the result is the same, at a fraction of the cost
+    // for a hundred bars.
+    if (applied_ && appliedColor_ == barColor && appliedWidth_ == healthbarWidthScale &&
+        appliedHeight_ == healthbarHeightScale) {
+        return;
+    }
+    applied_ = true;
+    appliedColor_ = barColor;
+    appliedWidth_ = healthbarWidthScale;
+    appliedHeight_ = healthbarHeightScale;
     const engine::Color color = barColor.toColor();
     if (lifeBar_) lifeBar_->material().color = color;
     if (breakFXChildRenderer_) breakFXChildRenderer_->material().color = color;
@@ -56,6 +66,7 @@ void TK_HB_Healthbar::destroyBar() {
     breakFXChildRenderer_ = nullptr;
     breakFXChild_ = nullptr;
     breakFX = nullptr;
+    applied_ = false;
 }
 
 }  // namespace com::FarrowTK

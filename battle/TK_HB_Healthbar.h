@@ -24,6 +24,7 @@ class TK_HB_HealthbarTracker;
 struct Color32 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     engine::Color toColor() const { return engine::colorFromBytes(r, g, b, a); }
+    friend bool operator==(const Color32&, const Color32&) = default;
 };
 
 class TK_HB_Healthbar : public engine::Component {
@@ -49,6 +50,10 @@ private:
     engine::Renderer* breakFXChildRenderer_ = nullptr;
     engine::Transform* breakFXChild_ = nullptr;
     TK_HB_HealthbarTracker* tracker_ = nullptr;
+    bool applied_ = false;
+    Color32 appliedColor_;
+    float appliedWidth_ = 0.0f;
+    float appliedHeight_ = 0.0f;
 };
 
 }  // namespace com::FarrowTK

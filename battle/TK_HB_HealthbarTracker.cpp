@@ -5,7 +5,17 @@
 namespace com::FarrowTK {
 
 void TK_HB_HealthbarTracker::LateUpdate() {
-    if (engine::GameObject* point = followPoint.get()) transform().setPosition(point->transform().position());
+    engine::GameObject* point = followPoint.get();
+    if (!point) return;
+    // The anchor is normally a direct child of the unit: its world position without building the
+    // parent's matrix (a hundred bars follow their units every frame).
+    const engine::Transform& anchor = point->transform();
+    const engine::Transform* unitRoot = anchor.parent();
+    const engine::Vec3 at = unitRoot && !unitRoot->parent()
+                                ? unitRoot->localPosition() +
+                                      unitRoot->localRotation() * (unitRoot->localScale() * anchor.localPosition())
+                                : anchor.position();
+    transform().setPosition(at);
 }
 
 }  // namespace com::FarrowTK
