@@ -133,6 +133,7 @@ void Engine::destroyNow(GameObject& object) {
             component->OnDisable();
         }
         if (component->awoken_) component->OnDestroy();
+        forgetBehaviour(component.get());
     }
     object.destroyed_ = true;
     object.transform().setParent(nullptr);
@@ -204,26 +205,37 @@ void Engine::runStarts() {
         if (!component || component->started_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
         if (component->owner_->destroyRequested_) continue;
         component->started_ = true;
+        behaviours_.push_back(component);
         component->Start();
     }
     startQueue_.clear();
 }
 
 void Engine::runBehaviours(bool late) {
-    const std::size_t count = objects_.size();
+    const std::size_t count = behaviours_.size();  // components started meanwhile wait a frame
     for (std::size_t i = 0; i < count; ++i) {
-        GameObject* object = objects_[i].get();
-        if (object->destroyed_ || !object->activeInHierarchy()) continue;
-        for (std::size_t c = 0; c < object->components_.size(); ++c) {
-            Component& component = *object->components_[c];
-            if (!component.started_ || !component.enabled_) continue;
-            if (late) {
-                if (component.wantsLateUpdate_) component.LateUpdate();
-            } else if (component.wantsUpdate_) {
-                component.Update();
-            }
+        Component* component = behaviours_[i];
+        if (!component || !(late ? component->wantsLateUpdate_ : component->wantsUpdate_)) continue;
+        if (!component->enabled_ || component->owner_->destroyed_ || !component->owner_->activeInHierarchy()) continue;
+        if (late) {
+            component->LateUpdate();
+        } else {
+            component->Update();
         }
     }
+    if (late) {
+        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                         [](const Component* c) {
+                                             return !c || (!c->wantsUpdate_ && !c->wantsLateUpdate_);
+                                         }),
+                          behaviours_.end());
+    }
+}
+
+void Engine::forgetBehaviour(const Component* component) {
+    if (!component->started_) return;
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), component);
+    if (it != behaviours_.end()) *it = nullptr;
 }
 
 void Engine::step(float realSeconds) {

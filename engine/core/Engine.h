@@ -124,6 +124,7 @@ private:
     void runHooks(FramePhase phase);
     void completeDestruction();
     void destroyNow(GameObject& object);
+    void forgetBehaviour(const Component* component);
     void replaceScene(std::string name);
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;  // destroyed after the objects
@@ -135,6 +136,9 @@ private:
     int constructionDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Ref<Component>> startQueue_;  // woken components waiting for their first frame
+    // Started components that may have per-frame work, in start order; entries of destroyed
+    // components are cleared, and components without Update/LateUpdate drop out after one call.
+    std::vector<Component*> behaviours_;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;
