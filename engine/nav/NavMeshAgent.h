@@ -1,0 +1,82 @@
+#pragma once
+// A navigation agent: steers its object over the navigation mesh towards a destination, kept apart
+// from the other agents by the crowd. It joins the crowd when its object becomes active (at the
+// transform's position, snapped to the mesh) and leaves it when deactivated or destroyed.
+//
+// The settings below are plain values read by the crowd at its next step (see Navigation.h).
+// While `updatePosition` is on, the transform follows the agent (x and z, y from the mesh) and,
+// with `updateRotation`, turns towards the direction of motion at `angularSpeed`. While it is off
+// the unit stands where its transform is; switched back on, the agent continues from there.
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Navigation;
+
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;            // units per second
+    float acceleration = 8.0f;     // units per second squared
+    float angularSpeed = 120.0f;   // degrees per second
+    float stoppingDistance = 0.0f;
+    float radius = 0.3f;
+    float height = 1.8f;
+    bool updatePosition = true;
+    bool updateRotation = true;
+    bool isStopped = false;        // keeps the path but brakes to a stand
+
+    // Steers towards the nearest mesh point to `target`; false when the agent is not on a mesh or
+    // no mesh point is near the target.
+    bool setDestination(const Vec3& target);
+    // Clears the path: steering stops at once, the agent keeps its position.
+    void resetPath();
+    // Steering towards a destination; cleared by resetPath and by arriving within
+    // stoppingDistance.
+    bool hasPath() const { return steering_; }
+    // The destination as snapped to the mesh (meaningful once setDestination succeeded).
+    Vec3 destination() const { return destination_; }
+    // Path distance left to the destination; 0 without one.
+    float remainingDistance() const;
+    Vec3 velocity() const;
+    // The agent's simulated position (the transform's too while updatePosition is on).
+    Vec3 nextPosition() const { return position_; }
+    // Moves the agent and its transform to the nearest mesh point; its destination is kept.
+    bool warp(const Vec3& position);
+    bool isOnNavMesh() const { return slot_ >= 0; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Navigation;
+
+    Navigation* navigation_ = nullptr;
+    Transform* transform_ = nullptr;
+    int slot_ = -1;  // index in the crowd
+    bool standing_ = false;  // frozen in the crowd while updatePosition is off
+    // The crowd's state before and after its latest step; shown positions lie between them.
+    Vec3 from_{0.0f};
+    Vec3 to_{0.0f};
+    Vec3 position_{0.0f};
+    Vec3 lastWritten_{0.0f};  // transform position after our last write, to notice outside moves
+    Quat lastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float yaw_ = 0.0f;        // degrees
+    float targetYaw_ = 0.0f;
+    bool turning_ = false;
+    bool hadUpdatePosition_ = true;
+    Vec3 destination_{0.0f};
+    std::uint64_t destinationPoly_ = 0;
+    bool hasDestination_ = false;
+    bool steering_ = false;
+    // Settings as last handed to the crowd.
+    float pushedSpeed_ = -1.0f;
+    float pushedAcceleration_ = -1.0f;
+    float pushedRadius_ = -1.0f;
+    float pushedHeight_ = -1.0f;
+};
+
+}  // namespace engine

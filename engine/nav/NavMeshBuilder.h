@@ -1,0 +1,28 @@
+#pragma once
+// Builds a Detour navigation mesh from battlefield geometry with Recast (one tile). Internal to
+// engine/nav: it is the only header outside the .cpp files that names Detour types.
+
+#include <memory>
+#include <string>
+
+#include <recastnavigation/DetourNavMesh.h>
+
+#include "engine/nav/NavMeshSource.h"
+
+namespace engine {
+
+struct DetourNavMeshDeleter {
+    void operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+};
+using DetourNavMeshPtr = std::unique_ptr<dtNavMesh, DetourNavMeshDeleter>;
+
+// Cell size of the voxel grid: the clearance radius, so a radius of 0.3 erodes exactly one cell
+// and a 40 x 24 field is 134 x 80 cells, built in under 2 ms (half the radius: ~7 ms with
+// monotone regions, ~13 ms with watershed ones). Box outlines come out within a cell; on a flat
+// field of boxes nothing needs more.
+float navMeshCellSize(const NavMeshSource& source);
+
+// The mesh, or null with a message in `error` when the geometry is unusable.
+DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& error);
+
+}  // namespace engine
