@@ -30,7 +30,7 @@ struct ClipRow {
 constexpr ClipRow kClipRows[] = {
 //   family          walk  run   stop  melee strike shot             n  range 1st   gap   reload getHit death happy scream leap
     {"Soldier",      1.0f, 0.6f, 0.5f, 0.8f, 0.35f, Shot::None,       0, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f,  1.2f, 1.0f, 0.0f,  0.0f},
-    {"HandGunner",   1.0f, 0.6f, 0.5f, 0.8f, 0.35f, Shot::HandGun,    1, 0.7f, 0.25f,0.0f, 1.2f, 0.6f,  1.2f, 1.0f, 0.0f,  0.0f},
+    {"HandGunner",   1.0f, 0.6f, 0.5f, 0.8f, 0.35f, Shot::HandGun,    1, 0.7f, 0.25f,0.0f, 2.0f, 0.6f,  1.2f, 1.0f, 0.0f,  0.0f},
     {"MachineGunner",1.0f, 0.6f, 0.5f, 0.8f, 0.35f, Shot::MachineGun, 3, 1.0f, 0.2f, 0.2f, 1.4f, 0.6f,  1.2f, 1.0f, 0.0f,  0.0f},
     {"RailGunner",   1.0f, 0.6f, 0.5f, 0.8f, 0.35f, Shot::HandGun,    1, 1.2f, 0.5f, 0.0f, 1.5f, 0.6f,  1.2f, 1.0f, 0.0f,  0.0f},
     {"Bazooka",      1.0f, 0.6f, 0.5f, 0.8f, 0.35f, Shot::HandGun,    1, 1.3f, 0.6f, 0.0f, 1.5f, 0.6f,  1.2f, 1.0f, 0.0f,  0.0f},

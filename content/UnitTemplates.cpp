@@ -32,7 +32,9 @@ enum class Gun { None, HandGun, MachineGun, RailGun, Bazooka };
 // level-1 values; in battle they come from the player's upgrades (the unit's first frame).
 // Zombie numbers make the first world's curve: "1_1" falls to two foot soldiers, the free
 // Tonberry of "1_3" (999 hit points there) to the five foot soldiers the coins buy by then: it
-// walks, never runs, and hits softly and slowly.
+// walks, never runs, and hits softly and slowly. Grunt hit points of 30 and 40 take six and eight
+// blows of a plain foot soldier but three and four of one with attack level 2, which is what makes
+// "1_BOSS" (52 zombies and two Snappers) a stage for upgraded soldiers (tools/balance_table.py).
 struct UnitRow {
     UnitList kind;
     const char* name;
@@ -68,11 +70,11 @@ constexpr UnitRow kUnitRows[] = {
     {UnitList::StickBazooka,           "StickBazooka",            UnitType::Player, EnemyType::Range,
         Constants::AMOUNT_STICKBAZOOKA_HP_BASE_LEVEL, 2, Constants::AMOUNT_STICKBAZOOKA_ATTACK_BASE_LEVEL,
         Constants::AMOUNT_STICKBAZOOKA_AMMO_BASE_LEVEL,                                                       5.0f, 8.0f, 0.35f, Gun::Bazooka,    "StickSoldierBazooka",   0.2f, 0.2f, 0.6f},
-    {UnitList::ZombieFootSoldier,      "ZombieFootSoldier",       UnitType::Enemy,  EnemyType::Melee,      30,   4,   0,   0,  3.5f, 3.5f, 0.35f, Gun::None,       "Zombie",                0.4f, 0.6f, 0.3f},
-    {UnitList::ZombieFootSoldierWeapon,"ZombieFootSoldierWeapon", UnitType::Enemy,  EnemyType::Weapon,     50,   6,   0,   0,  3.5f, 3.5f, 0.35f, Gun::None,       "ZombieWeapon",          0.5f, 0.5f, 0.3f},
+    {UnitList::ZombieFootSoldier,      "ZombieFootSoldier",       UnitType::Enemy,  EnemyType::Melee,      30,   3,   0,   0,  3.5f, 3.5f, 0.35f, Gun::None,       "Zombie",                0.4f, 0.6f, 0.3f},
+    {UnitList::ZombieFootSoldierWeapon,"ZombieFootSoldierWeapon", UnitType::Enemy,  EnemyType::Weapon,     30,   4,   0,   0,  3.5f, 3.5f, 0.35f, Gun::None,       "ZombieWeapon",          0.5f, 0.5f, 0.3f},
     {UnitList::ZombieJumperSoldier,    "ZombieJumperSoldier",     UnitType::Enemy,  EnemyType::Jumper,     40,   5,   0,   0,  4.0f, 5.0f, 0.35f, Gun::None,       "ZombieJumper",          0.6f, 0.5f, 0.4f},
-    {UnitList::ZombieTankSoldier,      "ZombieTankSoldier",       UnitType::Enemy,  EnemyType::Tank,       60,   5,   0,   0,  5.0f, 3.5f, 0.35f, Gun::None,       "ZombieTank",            0.3f, 0.4f, 0.5f},
-    {UnitList::ZombieBossSnapper,      "ZombieBossSnapper",       UnitType::Boss,   EnemyType::Melee,     300,  12,   0,   0,  3.0f, 5.0f, 0.40f, Gun::None,       "BossSnapper",           0.7f, 0.3f, 0.2f},
+    {UnitList::ZombieTankSoldier,      "ZombieTankSoldier",       UnitType::Enemy,  EnemyType::Tank,       40,   3,   0,   0,  5.0f, 3.5f, 0.35f, Gun::None,       "ZombieTank",            0.3f, 0.4f, 0.5f},
+    {UnitList::ZombieBossSnapper,      "ZombieBossSnapper",       UnitType::Boss,   EnemyType::Melee,     140,   8,   0,   0,  3.0f, 5.0f, 0.40f, Gun::None,       "BossSnapper",           0.7f, 0.3f, 0.2f},
     {UnitList::ZombieDog,              "ZombieDog",               UnitType::Enemy,  EnemyType::Melee,      30,   4,   0,   0,  6.0f, 5.0f, 0.35f, Gun::None,       "Dog",                   0.5f, 0.4f, 0.3f},
     {UnitList::ZombieDogGold,          "ZombieDogGold",           UnitType::Enemy,  EnemyType::Melee,      50,   6,   0,   0,  6.5f, 5.0f, 0.35f, Gun::None,       "DogGold",               0.9f, 0.7f, 0.2f},
     {UnitList::ZombieHound,            "ZombieHound",             UnitType::Enemy,  EnemyType::Melee,      60,   7,   0,   0,  6.0f, 5.0f, 0.35f, Gun::None,       "Hound",                 0.5f, 0.3f, 0.3f},
@@ -81,9 +83,9 @@ constexpr UnitRow kUnitRows[] = {
     {UnitList::ZombieBossCommoner,     "ZombieBossCommoner",      UnitType::Boss,   EnemyType::Melee,     350,  12,   0,   0,  3.5f, 5.0f, 0.40f, Gun::None,       "BossCommoner",          0.6f, 0.4f, 0.6f},
     {UnitList::ZombieTonberry,         "ZombieTonberry",          UnitType::Enemy,  EnemyType::OneShotKill,999,  4,   0,   0,  1.0f, 4.0f, 0.40f, Gun::None,       "Tonberry",              0.3f, 0.6f, 0.5f},
 };
-// The hoodie zombie: a foot-soldier kind, quicker and a little tougher than the plain one.
+// The hoodie zombie: a foot-soldier kind, quicker and harder-hitting than the plain one.
 constexpr UnitRow kHoodieRow =
-    {UnitList::ZombieFootSoldier,      "ZombieHoodieSoldier",     UnitType::Enemy,  EnemyType::Melee,      40,   5,   0,   0,  4.5f, 4.0f, 0.35f, Gun::None,       "ZombieHoodie",          0.3f, 0.3f, 0.4f};
+    {UnitList::ZombieFootSoldier,      "ZombieHoodieSoldier",     UnitType::Enemy,  EnemyType::Melee,      30,   4,   0,   0,  4.5f, 4.0f, 0.35f, Gun::None,       "ZombieHoodie",          0.3f, 0.3f, 0.4f};
 // clang-format on
 
 // Shared by every kind.

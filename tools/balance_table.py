@@ -2,10 +2,12 @@
 """Walks the first world as a thrifty player would and measures each stage's win rate.
 
 The player starts with 50 coins and plays the stages in order. Before each stage he spends his
-coins on soldiers (and, from "1_5" on, first on a few upgrades); a won battle returns the army's
-price plus the stage reward, so his balance grows by the reward. Each stage is fought over 20
-seeds with `stick-legion battle`; the median reward of the won battles carries the balance on.
-The free Tonberry that meets the player at "1_3" is fought with the army of "1_3".
+coins on soldiers; a won battle returns the army's price plus the stage reward, so his balance
+grows by the reward. Before "1_BOSS" he first spends part of his coins on upgrades, which are not
+returned. Each stage is fought over 20 seeds with `stick-legion battle`; the median reward of the
+won battles carries the balance on. The free Tonberry meets the player when he first opens
+"1_3": he fights it with the army of "1_3", then plays "1_3" itself. "1_BOSS" is also fought with
+the same coins spent on soldiers only, to show that the boss stage needs the upgrades.
 
     tools/balance_table.py [--binary build/stick-legion] [--seeds 20]
 
@@ -65,7 +67,7 @@ def buy_army(coins, levels, hand_unlocked):
     return {k: v for k, v in army.items() if v}
 
 
-def buy_upgrades(coins, levels, hand_unlocked, budget_share=0.4):
+def buy_upgrades(coins, levels, hand_unlocked, budget_share=0.25):
     budget = int(coins * budget_share)
     for kind, stat, level in UPGRADE_PLAN:
         if kind == "hand" and not hand_unlocked:
@@ -128,7 +130,14 @@ def main():
     coins, levels, hand_unlocked = 50, {}, False
     rows = []
     for stage in STAGES:
-        if stage >= "1_5":  # "1_5" … "1_9" and "1_BOSS"
+        if stage == "1_BOSS":
+            plain_army = buy_army(coins, {}, hand_unlocked)
+            plain = measure(options.binary, stage, plain_army, {}, options.seeds)
+            plain_wins = [r for r in plain if r["won"]]
+            rows.append(("1_BOSS without upgrades", coins, describe(plain_army), "none", len(plain_wins), len(plain),
+                         statistics.median(r["stars"] for r in plain_wins) if plain_wins else 0,
+                         int(statistics.median(r["gameCoins"] for r in plain_wins)) if plain_wins else 0,
+                         statistics.median(r["gameTime"] for r in plain_wins) if plain_wins else float("nan")))
             coins = buy_upgrades(coins, levels, hand_unlocked)
         army = buy_army(coins, levels, hand_unlocked)
         results = measure(options.binary, stage, army, levels, options.seeds)
@@ -141,9 +150,11 @@ def main():
         if stage == "1_3":
             tonberry = measure(options.binary, stage, army, levels, options.seeds, tonberry=True)
             twins = [r for r in tonberry if r["won"]]
-            rows.append(("1_3 Tonberry", coins, describe(army), describe_levels(levels), len(twins),
-                         len(tonberry), 3 if twins else 0, 100 if twins else 0,
-                         statistics.median(r["gameTime"] for r in twins) if twins else float("nan")))
+            rows.insert(len(rows) - 1, ("1_3 free Tonberry", coins, describe(army), describe_levels(levels), len(twins),
+                                        len(tonberry), 3 if twins else 0, 100 if twins else 0,
+                                        statistics.median(r["gameTime"] for r in twins) if twins else float("nan")))
+            if len(twins) * 2 > len(tonberry):
+                coins += 100
         if stage == "1_5" and wins:
             hand_unlocked = True
         coins += reward
