@@ -23,4 +23,14 @@ public:
     virtual void playSoundBuy() = 0;
 };
 
+// The battle screen as the in-battle store sees it: its end-of-battle offer and the outcome.
+class BattleStoreScreen : public StoreScreen {
+public:
+    // An end-of-battle offer has been opened (the store's result views show only then).
+    virtual bool offerOpen() const = 0;
+    // The battle was won: closing the store's success view returns to the double-coins offer,
+    // otherwise to the save-coins offer.
+    virtual bool battleWon() const = 0;
+};
+
 }  // namespace com::FarrowTK
