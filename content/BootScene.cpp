@@ -1,0 +1,43 @@
+#include "content/BootScene.h"
+
+#include <string>
+
+#include "content/FrontendUi.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/UISceneLoader.h"
+#include "engine/ui/UIView.h"
+#include "frontend/FrontendNames.h"
+#include "frontend/LogoController.h"
+#include "services/FarrowAdMobMgr.h"
+
+namespace content {
+
+namespace {
+using com::FarrowTK::FrontendNames::kBootScene;
+using com::FarrowTK::FrontendNames::kTitleScene;
+using engine::Vec2;
+}  // namespace
+
+void buildBootScene(engine::Engine& engine) {
+    // Made first, so that it is awake when the boot controller initialises it.
+    engine::GameObject* adManager = engine.createObject(com::FarrowTK::FarrowAdMobMgr::kObjectName);
+    adManager->addComponent<com::FarrowTK::FarrowAdMobMgr>();
+
+    FrontendUi ui(engine);
+    engine::GameObject* root = ui.filling("LogoController", nullptr);
+    auto* controller = root->addComponent<com::FarrowTK::LogoController>();
+    controller->admobAdMgrObject = adManager;
+    controller->currSceneLoader =
+        engine::Ref<engine::UISceneLoader>(root->addComponent<engine::UISceneLoader>(std::string(kTitleScene)));
+
+    engine::GameObject* logo = &ui.view("viewLogo", root, true)->gameObject();
+    ui.image("img_LogoBackground", logo, "", engine::Color(0.05f, 0.05f, 0.08f, 1.0f), Vec2(0.5f), Vec2(0.0f),
+             Vec2(FrontendUi::kScreenWidth, FrontendUi::kScreenHeight));
+    ui.label("text_Logo", logo, "FarrowTK", Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(800.0f, 120.0f), 88.0f);
+    ui.label("text_LogoPresents", logo, "presents", Vec2(0.5f), Vec2(0.0f, 70.0f), Vec2(800.0f, 50.0f), 32.0f);
+}
+
+void registerBootScene(engine::Engine& engine) { engine.registerScene(std::string(kBootScene), buildBootScene); }
+
+}  // namespace content
