@@ -6,6 +6,7 @@
 
 #include "app/BattleCommand.h"
 #include "app/CommandLine.h"
+#include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 
 namespace {
@@ -27,6 +28,24 @@ usage:
       kinds for SANDBOX: foot tank hoodie weapon snapper (at most 50). --tonberry fields the
       Tonberry alone. Like the game, a won battle saves its stars and unlocks into the store of
       DIR. Same seed and arguments, same result.
+  stick-legion play [--headless] [--data-dir DIR] [--seed N] [--window WxH] --script FILE|-
+      the whole game from the boot scene, driven by a script (FILE, or - for standard input), one
+      command a line, '#' starts a comment (only --headless for now; --window is the window size):
+        wait SECONDS          run frames for that many seconds (fixed 1/60 s frames)
+        frames N              run N frames
+        press OPERATION [ARG] click the visible button bound to that operation (and argument)
+        call OPERATION [ARG]  invoke an operation of the current screen's controller
+        ad fill on|off        whether the local ad network fills load requests
+        ad fail-show on|off   whether the next show fails
+        ad finish | ad close  the showing video is watched to the end / closed early
+        store online|offline  whether the purchase service initialises
+        store approve|decline answer the open purchase dialog
+        dump                  print one JSON object: scene, pendingScene, stored coins and gems,
+                              visible views, visible buttons, labels, session fields, links opened
+        screenshot FILE.png   save the frame as drawn (window mode only; an error headless)
+        quit                  end the run
+      A press or call takes effect at once; a scene it loads replaces the current one at the end
+      of the next frame. A bad line ends the run with a message naming it and exit status 2.
   stick-legion --help
       this text
 
@@ -55,6 +74,9 @@ int main(int argc, char** argv) {
         }
         if (!args.empty() && args[0] == "battle") {
             return app::runBattleCommand({args.begin() + 1, args.end()});
+        }
+        if (!args.empty() && args[0] == "play") {
+            return app::runPlayCommand({args.begin() + 1, args.end()});
         }
         if (!args.empty() && args[0].rfind("--", 0) != 0) {
             throw app::UsageError("unknown command \"" + args[0] + "\"; see stick-legion --help");

@@ -1,0 +1,53 @@
+#pragma once
+// The script driver of `stick-legion play`: runs the game frame by frame and carries out one
+// script command a line (wait, frames, press, call, ad, store, dump, screenshot, quit). A line
+// that cannot be carried out is a ScriptError; the command reports it with the line's number.
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+class Engine;
+class ScreenController;
+}  // namespace engine
+
+namespace app {
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class PlayDriver {
+public:
+    // Seconds a single `wait` may run (a day of game time).
+    static constexpr double kMaxWaitSeconds = 86400.0;
+    static constexpr long long kMaxFrames = 86400LL * 60;
+
+    // `headless`: no window, so `screenshot` is refused. Output of `dump` goes to `out`.
+    PlayDriver(engine::Engine& engine, std::ostream& out, bool headless);
+
+    // Carries out one script line (comments and blank lines do nothing). Returns false after
+    // `quit`. Throws ScriptError for a line that cannot be carried out.
+    bool runLine(const std::string& line);
+
+    // The controller of the screen now open (the first active screen controller), or null.
+    static engine::ScreenController* currentController(engine::Engine& engine);
+
+private:
+    void press(const std::string& operation, const std::string& argument, bool hasArgument);
+    void call(const std::string& operation, const std::string& argument);
+    void ad(const std::string& what, const std::string& setting);
+    void store(const std::string& what);
+
+    engine::Engine& engine_;
+    std::ostream& out_;
+    bool headless_;
+};
+
+// Runs the script from `script` line by line. Returns 0 when it ran to its end or `quit`, 2 after
+// a bad line (its message, naming the line, written to `err`).
+int runScript(std::istream& script, PlayDriver& driver, std::ostream& err);
+
+}  // namespace app
