@@ -423,3 +423,29 @@ TEST(TonberryDrawTest, FromFourFinishedBattlesADrawBelowFiveBringsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelectStageToBattle, TheBattleSceneFieldsTheArmyBoughtHere) {
+    PreparationRig rig(5, /*realBattleScene=*/true);
+    rig.mgr().saveNo_PlayerCoins(100);
+    rig.mgr().saveFreeTonberryStage("Tonberry");
+    auto& c = rig.open<SelectStageController>(preparation_test::kSelectStageScene, "SelectStageController");
+    c.selectStage("1_1");
+    c.addUnit_StickFootSoldier();
+    c.addUnit_StickFootSoldier();
+    c.addUnit_StickFootSoldier();
+    c.toGameScreen();
+    rig.runSeconds(3.6f);
+    ASSERT_EQ(rig.engine.activeSceneName(), "5_SCENE_Game");
+    rig.engine.step();
+    int soldiers = 0;
+    for (engine::GameObject* unit : rig.engine.findGameObjectsWithTag("AI")) {
+        soldiers += unit->layer() == 12 ? 1 : 0;  // PlayerUnits
+    }
+    EXPECT_EQ(soldiers, 3);
+    EXPECT_EQ(rig.storedCoins(), 70);
+    EXPECT_EQ(rig.mgr().onHold_Coins, 30);
+}
+
+}  // namespace
