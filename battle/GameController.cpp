@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UILabel.h"
+#include "services/FarrowAdMobMgr.h"
 #include "state/GameMgr.h"
 
 namespace com::FarrowTK {
@@ -16,6 +17,7 @@ namespace com::FarrowTK {
 GameController::GameController()
     : PLAYER_INIT_DIR(engine::yawDegrees(-90.0f)), ENEMY_INIT_DIR(engine::yawDegrees(90.0f)) {
     addOperation("hideViewUnlockedNewUnit", [this] { hideViewUnlockedNewUnit(); });
+    addOfferOperations();
 }
 
 GameController::~GameController() = default;
@@ -48,9 +50,12 @@ void GameController::Start() {
 }
 
 void GameController::registerWithAdManager() {
-    // The advertising manager (services) is not part of this build yet: with it, this controller
-    // becomes the manager's _gameController_GO and a rewarded ad is requested when none is loaded.
-    // Until then the found object is only kept, and the video offers keep their scene state.
+    // Without the manager's object the battle runs without adverts: the video sections of the
+    // offers keep their scene state and the video buttons do nothing.
+    FarrowAdMobMgr* ads = FarrowAdMobMgr::find(engine());
+    if (!ads) return;
+    ads->setGameControllerGO(this);
+    if (!ads->getRewardedAdLoaded()) ads->RequestRewardedAd();
 }
 
 void GameController::minusPlayerUnits(int inVal) {

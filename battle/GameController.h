@@ -2,10 +2,12 @@
 // The battle scene's controller, on the object tagged "GameController": reads the army from the
 // game manager, lays out both formations, places the armies, runs the start countdown and the
 // per-frame bookkeeping, counts the dead of both sides, decides the outcome and runs the end of
-// the battle (celebration, result views, stars, coins, unlocks) up to the coin offers.
+// the battle (celebration, result views, stars, coins, unlocks), the coin offers that close it,
+// the crediting of the battle's coins and the ways out of the scene.
 //
 // Units find the controller by its tag and use the accessors below (or the public fields); the
-// scene's buttons reach its operations by name.
+// scene's buttons reach its operations by name. The advertising manager reports video outcomes
+// to it and the in-battle store its purchases, through the screen interfaces of the services.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "engine/core/Template.h"
 #include "engine/routines/Routine.h"
 #include "engine/ui/ScreenController.h"
+#include "services/ScreenCallbacks.h"
 
 namespace engine {
 class AudioSource;
@@ -35,6 +38,8 @@ class UIView;
 
 namespace com::FarrowTK {
 
+class FarrowAdMobMgr;
+
 // What the end sequence has worked out so far; read by the headless battle command.
 struct BattleResult {
     bool coinsComputed = false;       // the reward (or the held coins on a defeat) has been counted up
@@ -47,7 +52,7 @@ struct BattleResult {
     bool settled() const { return awaitingPlayer || sandboxResultShown; }
 };
 
-class GameController : public engine::ScreenController {
+class GameController : public engine::ScreenController, public VideoResultReceiver, public BattleStoreScreen {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using SoundClip = std::shared_ptr<const engine::AudioClip>;
@@ -92,9 +97,33 @@ public:
     engine::Routine _showStageCompleteSandbox();
     void playSoundStars();
 
-    // --- offers (battle/GameControllerOffers.cpp) ---
+    // --- offers, crediting and the ways out (battle/GameControllerOffers.cpp) ---
     engine::Routine _ShowViewDoubleCoins();
     engine::Routine _ShowViewHalfCoinsLost();
+    void playVideo();
+    void useVideoToDoubleCoins();
+    void useGemToDoubleCoins();
+    void hideViewDoubleCoins();
+    void useVideoToHalfCoinsLost();
+    void useGemToHalfCoinsLost();
+    void hideViewHalfCoinsLost();
+    void hideViewVideoFail();
+    void showShopView();
+    void hideShopView();
+    void toSelectStageScreen();
+    void toTitleScreen();
+
+    // --- reports of the advertising manager (while an offer is open) ---
+    void completedVideoSuccess() override;
+    void completedVideoFail() override;
+    bool acceptsVideoResults() const override { return stageCompleted; }
+
+    // --- reports of the in-battle store ---
+    void setPostPurchasePlayerCoinsText(int amount) override;
+    void setPostPurchasePlayerGemsText() override;
+    void playSoundBuy() override;
+    bool offerOpen() const override { return stageCompleted; }
+    bool battleWon() const override { return gameWon; }
 
     // --- accessors for units and services ---
     bool getStageStart() const { return stageStart; }
@@ -128,6 +157,8 @@ public:
     // Fields, in declaration order. Scene references are set by the scene; the controller never
     // creates them.
     ObjectRef admobAdObject;
+    // The battle's coins are settled (credited, or forfeited by declining the save-coins offer).
+    // Every crediting path checks and sets it, so a battle credits its coins at most once.
     bool returnedCoins = false;
     ObjectRef mainCameraGrp;
     ObjectRef victoryCameraGrp;
@@ -281,6 +312,15 @@ private:
     void broadcastToUnits(const std::string& message);
     void playOnSceneSource(const SoundClip& clip);
     void registerWithAdManager();
+    // The advertising manager on admobAdObject, or nullptr when the scene runs without adverts.
+    FarrowAdMobMgr* adManager() const;
+    void addOfferOperations();
+    // Steps shared by the gem and the video: the doubled reward, or the held coins saved.
+    void creditDoubledReward();
+    void creditHeldCoins();
+    // The one place that credits the battle's coins; see GameControllerOffers.cpp.
+    void settleBattleCoins(int amount);
+    void leaveBattleTo(const std::string& scene);
 
     BattleResult battleResult_;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "battle/BattleNames.h"
 #include "battle/GameController.h"
@@ -26,6 +27,8 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
+#include "services/IAPManager_GameScene.h"
+#include "services/StoreCatalogue.h"
 
 namespace content {
 
@@ -189,10 +192,11 @@ public:
     }
     // A button naming a controller operation; the controller binds it when the scene starts.
     engine::Ref<engine::UIButton> button(const std::string& name, GameObject* parent, const std::string& operation,
-                                         const std::string& caption, Vec2 anchor, Vec2 offset) {
-        GameObject* made = object(name, parent, anchor, offset, Vec2(220.0f, 64.0f));
+                                         const std::string& caption, Vec2 anchor, Vec2 offset,
+                                         Vec2 size = Vec2(220.0f, 64.0f), const std::string& argument = {}) {
+        GameObject* made = object(name, parent, anchor, offset, size);
         made->addComponent<engine::UIImage>("button")->color = rgb(0.95f, 0.75f, 0.20f);
-        auto* component = made->addComponent<engine::UIButton>(operation);
+        auto* component = made->addComponent<engine::UIButton>(operation, argument);
         component->caption = caption;
         return engine::Ref<engine::UIButton>(component);
     }
@@ -212,8 +216,8 @@ GameObject* resultPanel(UiBuilder& ui, GameObject* view, const std::string& pane
     return panel;
 }
 
-void buildViews(engine::Engine& engine, GameController& c) {
-    UiBuilder ui(engine);
+// Builds the controller's views under a new canvas and returns the canvas.
+GameObject* buildViews(UiBuilder& ui, GameController& c) {
     GameObject* canvas = ui.filling("UI Root", nullptr);
 
     // Top bar with the balances (shown with the store).
@@ -326,11 +330,53 @@ void buildViews(engine::Engine& engine, GameController& c) {
     GameObject* shop = &c.viewShop->gameObject();
     ui.backdrop("backFadeShop", shop);
     GameObject* shopPanel = resultPanel(ui, shop, "popupPanelShop", "Shop");
+    // The battle's store sells the gem packs only, one button each, named by the pack's amount.
+    float packX = -232.0f;
+    for (const com::FarrowTK::StorePack& pack : com::FarrowTK::gemStorePacks()) {
+        const std::string amount = std::to_string(pack.amount);
+        ui.button("btnBuyGems" + amount, shopPanel, "BuyConsumable", amount + " Gems", kCentre, Vec2(packX, 10.0f),
+                  Vec2(106.0f, 96.0f), std::string(pack.productId));
+        packX += 116.0f;
+    }
     ui.button("btnHideShop", shopPanel, "hideShopView", "Close", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f));
 
     c.viewloadingText = ui.view("viewloadingText", canvas);
     ui.label("text_Loading", &c.viewloadingText->gameObject(), "Loading...", Vec2(1.0f, 1.0f), Vec2(-140.0f, -40.0f),
              Vec2(240.0f, 50.0f));
+    return canvas;
+}
+
+// The in-battle store: its manager on the controller's object (after the controller, which stays
+// the scene's screen controller), the shop and top bar of the controller, and the store's result
+// views with their close buttons.
+void buildStore(UiBuilder& ui, GameObject* canvas, GameController& c) {
+    auto* store = c.gameObject().addComponent<com::FarrowTK::IAPManager_GameScene>();
+    store->currGameController = com::FarrowTK::ScreenRef<com::FarrowTK::BattleStoreScreen>(&c);
+    store->viewShop = c.viewShop;
+    store->viewTopElements = c.viewTopElements;
+    store->viewDoubleCoins = c.viewDoubleCoins;
+    store->viewHalfCoins = c.viewHalfCoins;
+    const struct {
+        engine::Ref<engine::UIView> com::FarrowTK::StoreManagerBase::*field;
+        const char* name;
+        const char* title;
+        const char* text;
+        const char* closeOperation;
+    } views[] = {
+        {&com::FarrowTK::StoreManagerBase::viewSuccess, "viewSuccess", "Thank You!", "Your gems have arrived.",
+         "hideViewSuccess"},
+        {&com::FarrowTK::StoreManagerBase::viewFail, "viewFail", "Purchase Failed", "The purchase did not go through.",
+         "hideViewFail"},
+        {&com::FarrowTK::StoreManagerBase::viewNoConnection, "viewNoConnection", "No Connection",
+         "The store cannot be reached.", "hideViewNoConnection"},
+    };
+    for (const auto& v : views) {
+        engine::Ref<engine::UIView> view = ui.view(v.name, canvas);
+        (*store).*v.field = view;
+        GameObject* panel = resultPanel(ui, &view->gameObject(), std::string("popupPanel_") + v.name, v.title);
+        ui.label(std::string("text_") + v.name, panel, v.text, kCentre, Vec2(0.0f), Vec2(560.0f, 56.0f));
+        ui.button(std::string("btnHide_") + v.name, panel, v.closeOperation, "OK", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f));
+    }
 }
 
 void assignTemplates(GameController& c) {
@@ -389,7 +435,9 @@ void buildBattleScene(engine::Engine& engine) {
 
     buildCameras(engine, *controller);
     buildGuides(engine, *controller);
-    buildViews(engine, *controller);
+    UiBuilder ui(engine);
+    GameObject* canvas = buildViews(ui, *controller);
+    buildStore(ui, canvas, *controller);
     assignTemplates(*controller);
     assignSounds(*controller);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The battle scene "5_SCENE_Game": a flat battlefield of 40 x 24 with scenery at its edges, the
 // formation guide markers of both sides, the goal spheres at both ends, the camera rigs, and the
-// battle controller's object with its views, labels, buttons, sounds and templates.
+// battle controller's object with its views, labels, buttons, sounds and templates and the
+// in-battle store (the gem packs, its result views) beside it.
 //
 // Layout: the player's side is +x (soldiers face -x), the enemy's side is -x. Row 1 of each
 // formation is the front row; the goal spheres of player units ("GoalSphere-Player") stand at the
