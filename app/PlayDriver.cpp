@@ -79,13 +79,13 @@ std::string describe(const std::string& operation, const std::string& argument, 
 PlayDriver::PlayDriver(engine::Engine& engine, std::ostream& out, bool headless)
     : engine_(engine), out_(out), headless_(headless) {}
 
-engine::ScreenController* PlayDriver::currentController(engine::Engine& engine) {
-    // Screen controllers sit on untagged objects, the battle's on the object tagged "GameController".
-    for (const char* tag : {"Untagged", "GameController"}) {
-        for (engine::GameObject* object : engine.findGameObjectsWithTag(tag)) {
-            for (auto* controller : object->getComponents<engine::ScreenController>()) {
-                if (controller->isActiveAndEnabled()) return controller;
-            }
+engine::ScreenController* PlayDriver::controllerWith(engine::Engine& engine, const std::string& operation) {
+    // A scene holds its screen's controller and, on the shop screens, a store manager: the
+    // operation decides which of the scene's active controllers is meant (first made first).
+    for (const auto& object : engine.objects()) {
+        if (object->destroyRequested() || !object->activeInHierarchy()) continue;
+        for (auto* controller : object->getComponents<engine::ScreenController>()) {
+            if (controller->isActiveAndEnabled() && controller->hasOperation(operation)) return controller;
         }
     }
     return nullptr;
@@ -157,11 +157,11 @@ void PlayDriver::press(const std::string& operation, const std::string& argument
 }
 
 void PlayDriver::call(const std::string& operation, const std::string& argument) {
-    engine::ScreenController* controller = currentController(engine_);
-    if (!controller) throw ScriptError("the screen " + engine_.activeSceneName() + " has no controller to call");
-    if (!controller->invoke(operation, argument)) {
+    engine::ScreenController* controller = controllerWith(engine_, operation);
+    if (!controller) {
         throw ScriptError("unknown operation \"" + operation + "\" of the screen " + engine_.activeSceneName());
     }
+    controller->invoke(operation, argument);
 }
 
 void PlayDriver::ad(const std::string& what, const std::string& setting) {

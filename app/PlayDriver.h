@@ -33,7 +33,8 @@ public:
     bool runLine(const std::string& line);
 
     // The controller of the screen now open (the first active screen controller), or null.
-    static engine::ScreenController* currentController(engine::Engine& engine);
+    // The active controller of the current scene that has the operation, or nullptr.
+    static engine::ScreenController* controllerWith(engine::Engine& engine, const std::string& operation);
 
 private:
     void press(const std::string& operation, const std::string& argument, bool hasArgument);

@@ -58,6 +58,8 @@ public:
     std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
     GameObject* findWithTag(const std::string& tag) const;
     std::size_t objectCount() const { return objects_.size(); }
+    // Every object, active or not, in creation order (the window renderer walks them to draw).
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
 
     // --- scenes ---
     using SceneBuilder = std::function<void(Engine&)>;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -143,7 +144,19 @@ struct WaitUntilDone {
 
 inline WaitForSeconds waitForSeconds(float seconds) { return {seconds}; }
 inline WaitForOneFrame waitForOneFrame() { return {}; }
-inline WaitUntilTrue waitUntilTrue(std::function<bool()> condition) { return {std::move(condition)}; }
+// GCC 12 destroys a temporary written inside a co_await expression twice. A lambda whose captures
+// have destructors (shared_ptr, Ref, std::string, ...) must therefore be named before the co_await:
+//     auto ready = [loader] { return loader->isDone(); };
+//     co_await engine::waitUntilTrue(ready);
+// The check below turns the mistake into a compile error instead of a double free.
+template <class Condition>
+WaitUntilTrue waitUntilTrue(Condition&& condition) {
+    static_assert(std::is_lvalue_reference_v<Condition> ||
+                      std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
+                  "name a condition whose captures have destructors before co_await (GCC 12 destroys "
+                  "temporaries of a co_await expression twice)");
+    return {std::function<bool()>(std::forward<Condition>(condition))};
+}
 inline WaitUntilDone waitUntilDone(RoutineHandle other) { return {other}; }
 
 }  // namespace engine
