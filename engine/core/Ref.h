@@ -11,25 +11,31 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : ptr_(object ? std::weak_ptr<T>(object->template sharedAs<T>()) : std::weak_ptr<T>()) {}
-    Ref(const std::shared_ptr<T>& object) : ptr_(object) {}
+    Ref(T* object)
+        : ptr_(object ? std::weak_ptr<T>(object->template sharedAs<T>()) : std::weak_ptr<T>()), raw_(object) {}
+    Ref(const std::shared_ptr<T>& object) : ptr_(object), raw_(object.get()) {}
 
-    // The referee, or nullptr when it was never set or has been destroyed.
+    // The referee, or nullptr when it was never set or has been destroyed. Scene objects live on
+    // one thread, so looking needs no lock (and no reference-count traffic): the weak pointer only
+    // tells whether the referee still exists.
     T* get() const {
-        auto locked = ptr_.lock();
-        if (!locked || locked->isDestroyed()) return nullptr;
-        return locked.get();
+        if (!raw_ || ptr_.expired() || raw_->isDestroyed()) return nullptr;
+        return raw_;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
     std::weak_ptr<T> ptr_;
+    T* raw_ = nullptr;
 };
 
 }  // namespace engine
