@@ -13,7 +13,8 @@ Animation::Animation(Engine& engine) : engine_(engine) {
 }
 
 void Animation::add(Animator& animator) {
-    Entry entry{animator.serial_, animator.sharedAs<Animator>(), animator.gameObject().sharedAs<GameObject>()};
+    Entry entry{animator.serial_, &animator, &animator.gameObject(), animator.sharedAs<Animator>(),
+                animator.gameObject().sharedAs<GameObject>()};
     if (stepping_) {
         joining_.push_back(std::move(entry));
     } else {
@@ -28,10 +29,8 @@ void Animation::insert(Entry entry) {
 }
 
 std::size_t Animation::animatorCount() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-        auto object = e.object.lock();
-        return object && !object->isDestroyed() && !e.animator.expired();
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.gone(); }));
 }
 
 void Animation::step() {
@@ -39,23 +38,21 @@ void Animation::step() {
     const float unscaled = engine_.time().unscaledDeltaTime();
     stepping_ = true;
     bool anyGone = false;
+    // By index: an animator joining meanwhile waits in joining_. Animator::advance keeps its object
+    // alive while event handlers run.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::shared_ptr<GameObject> object = entries_[i].object.lock();
-        const std::shared_ptr<Animator> animator = entries_[i].animator.lock();
-        if (!object || !animator || object->isDestroyed()) {
+        const Entry& entry = entries_[i];
+        if (entry.gone()) {
             anyGone = true;
             continue;
         }
-        if (!animator->isActiveAndEnabled()) continue;
-        animator->advance(animator->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
+        Animator& animator = *entry.animator;
+        if (!animator.isActiveAndEnabled()) continue;
+        animator.advance(animator.updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
     }
     stepping_ = false;
     if (anyGone) {
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                      [](const Entry& e) {
-                                          auto object = e.object.lock();
-                                          return !object || object->isDestroyed() || e.animator.expired();
-                                      }),
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.gone(); }),
                        entries_.end());
     }
     std::vector<Entry> joining;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+
 namespace engine {
 
 class Animator;
@@ -26,8 +28,12 @@ public:
 private:
     struct Entry {
         std::uint64_t serial = 0;
-        std::weak_ptr<Animator> animator;
-        std::weak_ptr<GameObject> object;  // kept alive while its animator steps
+        Animator* animator = nullptr;  // valid while `alive` has not expired
+        GameObject* object = nullptr;  // valid while `objectAlive` has not expired
+        std::weak_ptr<Animator> alive;
+        std::weak_ptr<GameObject> objectAlive;
+
+        bool gone() const { return objectAlive.expired() || alive.expired() || object->isDestroyed(); }
     };
 
     void step();

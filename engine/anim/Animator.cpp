@@ -131,13 +131,17 @@ bool Animator::stillRunning(std::uint64_t entry) const {
     return entryCount_ == entry && isActiveAndEnabled() && !gameObject().destroyRequested();
 }
 
+std::vector<AnimationEvent>::const_iterator Animator::firstEvent(const AnimationClip& clip, double from, bool includeFrom) {
+    const auto& events = clip.events();
+    return includeFrom ? std::lower_bound(events.begin(), events.end(), from,
+                                          [](const AnimationEvent& e, double t) { return e.time < t; })
+                       : std::upper_bound(events.begin(), events.end(), from,
+                                          [](double t, const AnimationEvent& e) { return t < e.time; });
+}
+
 bool Animator::fireWindow(const AnimationClip& clip, double from, double to, bool includeFrom, std::uint64_t entry) {
     const auto& events = clip.events();
-    auto it = includeFrom ? std::lower_bound(events.begin(), events.end(), from,
-                                             [](const AnimationEvent& e, double t) { return e.time < t; })
-                          : std::upper_bound(events.begin(), events.end(), from,
-                                             [](double t, const AnimationEvent& e) { return t < e.time; });
-    for (; it != events.end() && it->time <= to; ++it) {
+    for (auto it = firstEvent(clip, from, includeFrom); it != events.end() && it->time <= to; ++it) {
         if (!fireEvents) return true;  // switched off by a handler: time goes on, events stop
         time_ = it->time;
         gameObject().sendMessage(it->functionName);
@@ -151,7 +155,21 @@ void Animator::advance(float frameSeconds) {
     const double delta = static_cast<double>(frameSeconds) * static_cast<double>(speed);
     if (!(delta > 0.0)) return;
 
-    // Handlers may swap the controller; keep this one (and its clip) alive for the step.
+    // Most steps stay inside the clip and pass no event: the time just moves on.
+    const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(state_)].clip;
+    const double to = time_ + delta;
+    if (to < static_cast<double>(playing.length())) {
+        const auto next = firstEvent(playing, time_, freshEntry_);
+        if (next == playing.events().end() || !(next->time <= to)) {
+            time_ = to;
+            freshEntry_ = false;
+            return;
+        }
+    }
+
+    // Handlers may even shut the engine down: keep the object, and with it this animator, alive
+    // for the step. They may also swap the controller; keep this one (and its clip) alive too.
+    const std::shared_ptr<GameObject> keepObject = gameObject().sharedAs<GameObject>();
     const std::shared_ptr<const AnimatorController> controller = controller_;
     const AnimatorState& state = controller->states()[static_cast<std::size_t>(state_)];
     const std::shared_ptr<const AnimationClip> clipHolder = state.clip;

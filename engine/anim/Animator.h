@@ -73,6 +73,9 @@ private:
     // Sends the events of [from, to] (from itself included when includeFrom); false when a handler
     // interrupted the step.
     bool fireWindow(const AnimationClip& clip, double from, double to, bool includeFrom, std::uint64_t entry);
+    // The first event of the clip at or after `from` (after it when !includeFrom).
+    static std::vector<AnimationEvent>::const_iterator firstEvent(const AnimationClip& clip, double from,
+                                                                   bool includeFrom);
     bool stillRunning(std::uint64_t entry) const;
     void enterState(int index, float normalizedTime);
     Parameter* findParameter(const std::string& name, AnimatorParameterType type);
