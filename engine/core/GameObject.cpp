@@ -7,17 +7,19 @@ namespace engine {
 GameObject::GameObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), transform_(*this) {}
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) return false;
-    }
-    return !destroyed_;
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // the descendants' flags follow this one, so they hold too
+    activeInHierarchy_ = active;
+    for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();  // before any notification: handlers see the whole new state
     if (parentActive && !destroyed_) propagateActivation(active);
 }
 
@@ -49,10 +51,13 @@ void GameObject::attach(std::shared_ptr<Component> component) {
 int GameObject::sendMessage(const std::string& name, const MessageArg& arg) {
     if (!activeInHierarchy()) return 0;
     int called = 0;
-    // Handlers may add components; iterate over the ones present when the message arrived.
-    const auto snapshot = components_;
-    for (const auto& component : snapshot) {
-        if (component->receiveMessage(name, arg)) ++called;
+    // Handlers may add components (components are only ever appended): the ones present when the
+    // message arrived are the first `count`. They may even shut the engine down, so the object is
+    // kept alive until every handler has run.
+    const std::shared_ptr<GameObject> keepAlive = weak_from_this().lock();
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (components_[i]->receiveMessage(name, arg)) ++called;
     }
     return called;
 }

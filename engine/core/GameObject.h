@@ -34,7 +34,7 @@ public:
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
     void setActive(bool active);
 
     // Destruction was requested (it completes at the end of the frame), or has completed.
@@ -85,15 +85,20 @@ public:
 
 private:
     friend class Engine;
+    friend class Transform;
 
     void attach(std::shared_ptr<Component> component);
     void propagateActivation(bool nowActive);
+    // Brings activeInHierarchy_ of this object and its descendants up to date (after a change of
+    // activeSelf_ or of the parent).
+    void refreshActiveInHierarchy();
 
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // this object and every ancestor active (destruction aside)
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     bool persistent_ = false;

@@ -54,6 +54,7 @@ void Transform::setParent(Transform* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.refreshActiveInHierarchy();
 }
 
 Transform* Transform::find(const std::string& childName) const {
