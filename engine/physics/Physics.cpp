@@ -178,11 +178,14 @@ void Physics::updateBounds(BodyLink& link) {
 void Physics::sortVolumes() {
     if (volumesSorted_) return;
     maxVolumeWidth_ = 0.0f;
+    boxes_.resize(volumes_.size());
     for (std::size_t i = 0; i < volumes_.size(); ++i) {
         const b2AABB& bounds = volumes_[i]->bounds;
+        boxes_[i] = SortedBox{bounds, volumes_[i]->collider->isTrigger_};
         maxVolumeWidth_ = std::max(maxVolumeWidth_, bounds.upperBound.x - bounds.lowerBound.x);
-        for (std::size_t j = i; j > 0 && volumes_[j - 1]->bounds.lowerBound.x > volumes_[j]->bounds.lowerBound.x; --j) {
+        for (std::size_t j = i; j > 0 && boxes_[j - 1].bounds.lowerBound.x > boxes_[j].bounds.lowerBound.x; --j) {
             std::swap(volumes_[j - 1], volumes_[j]);
+            std::swap(boxes_[j - 1], boxes_[j]);
         }
     }
     volumesSorted_ = true;
@@ -274,8 +277,10 @@ void Physics::destroyVolume(Collider& collider) {
         --link.solidFixtures;
     }
     const ColliderVolume* volume = collider.volume_;
-    volumes_.erase(std::find_if(volumes_.begin(), volumes_.end(),
-                                [volume](const std::unique_ptr<ColliderVolume>& v) { return v.get() == volume; }));
+    const auto at = std::find_if(volumes_.begin(), volumes_.end(),
+                                 [volume](const std::unique_ptr<ColliderVolume>& v) { return v.get() == volume; });
+    if (volumesSorted_) boxes_.erase(boxes_.begin() + (at - volumes_.begin()));
+    volumes_.erase(at);
     collider.volume_ = nullptr;
     --link.liveVolumes;
     link.turnsShapes = false;

@@ -89,6 +89,7 @@ private:
     friend class Rigidbody;
     class LayerFilter;
     struct Touch;
+    struct SortedBox;
 
     // Component hooks.
     void attachCollider(Collider& collider);
@@ -111,6 +112,8 @@ private:
     void takeBodyPose(BodyLink& link);
     void updateBounds(BodyLink& link);
     void sortVolumes();
+    // Index of the first sorted volume that may reach rightwards to x.
+    std::size_t firstReaching(float x) const;
     void syncLink(BodyLink& link);
     void applyPendingForces(BodyLink& link, float deltaTime);
     void writeBack(BodyLink& link, float deltaTime);
@@ -132,6 +135,9 @@ private:
     std::unordered_map<const GameObject*, std::unique_ptr<BodyLink>> linkByObject_;  // lookup only
     std::vector<BodyLink*> links_;                         // creation order
     std::vector<std::unique_ptr<ColliderVolume>> volumes_;  // every live volume
+    // The bounds and trigger flags of volumes_, in the same order, kept at hand for the scans
+    // (valid while volumesSorted_).
+    std::vector<SortedBox> boxes_;
     bool volumesSorted_ = true;    // by left edge, with every bound current
     float maxVolumeWidth_ = 0.0f;  // widest volume at the last sort
     std::vector<std::uint64_t> pairs_;  // overlapping trigger pairs (low id << 32 | high id), sorted

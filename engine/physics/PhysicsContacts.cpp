@@ -22,15 +22,26 @@ Physics::Touch Physics::makeTouch(Collider& a, Collider& b, float time, bool atE
     return touch;
 }
 
+std::size_t Physics::firstReaching(float x) const {
+    // Volumes whose left edge lies further left than the widest volume's width end before x; the
+    // margin covers rounding.
+    const float from = x - maxVolumeWidth_ - 1e-5f * (std::fabs(x) + maxVolumeWidth_) - 1e-6f;
+    const auto first = std::lower_bound(boxes_.begin(), boxes_.end(), from,
+                                        [](const SortedBox& box, float left) { return box.bounds.lowerBound.x < left; });
+    return static_cast<std::size_t>(first - boxes_.begin());
+}
+
 void Physics::findOverlaps() {
     sortVolumes();
     const std::size_t count = volumes_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const ColliderVolume& a = *volumes_[i];
-        for (std::size_t j = i + 1; j < count && volumes_[j]->bounds.lowerBound.x <= a.bounds.upperBound.x; ++j) {
+        const SortedBox& boxA = boxes_[i];
+        for (std::size_t j = i + 1; j < count && boxes_[j].bounds.lowerBound.x <= boxA.bounds.upperBound.x; ++j) {
+            const SortedBox& boxB = boxes_[j];
+            if (!boxA.trigger && !boxB.trigger) continue;
+            if (!boundsOverlap(boxA.bounds, boxB.bounds)) continue;
+            const ColliderVolume& a = *volumes_[i];
             const ColliderVolume& b = *volumes_[j];
-            if (!a.collider->isTrigger_ && !b.collider->isTrigger_) continue;
-            if (!boundsOverlap(a.bounds, b.bounds)) continue;
             if (!pairAllowed(*a.collider, *b.collider)) continue;
             if (!shapesOverlap(a.shape(), a.pose(), b.shape(), b.pose())) continue;
             touches_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
@@ -56,12 +67,14 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
             shape.ComputeAABB(&reach, start, 0);
             shape.ComputeAABB(&atEnd, end, 0);
             reach.Combine(atEnd);
-            for (const auto& candidate : volumes_) {
-                if (candidate->bounds.lowerBound.x > reach.upperBound.x) break;  // sorted by left edge
+            for (std::size_t i = firstReaching(reach.lowerBound.x); i < boxes_.size(); ++i) {
+                const SortedBox& box = boxes_[i];
+                if (box.bounds.lowerBound.x > reach.upperBound.x) break;  // sorted by left edge
+                if (!moving->isTrigger_ && !box.trigger) continue;        // solid pairs are Box2D's
+                if (!boundsOverlap(reach, box.bounds)) continue;
+                const ColliderVolume* candidate = volumes_[i].get();
                 Collider& other = *candidate->collider;
-                if (&other.gameObject() == &moving->gameObject()) continue;
-                if (!moving->isTrigger_ && !other.isTrigger_) continue;  // solid pairs are Box2D's
-                if (!boundsOverlap(reach, candidate->bounds) || !pairAllowed(*moving, other)) continue;
+                if (&other.gameObject() == &moving->gameObject() || !pairAllowed(*moving, other)) continue;
                 float fraction = 0.0f;
                 if (!shapesOverlap(shape, start, candidate->shape(), candidate->pose())) {
                     b2ShapeCastInput input;
@@ -142,22 +155,21 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
     b2AABB reach;
     reach.lowerBound.Set(center.x - radius, center.z - radius);
     reach.upperBound.Set(center.x + radius, center.z + radius);
-    // On the sorted list only volumes whose left edge lies within one volume width of the circle
-    // can reach it.
-    auto first = volumes_.begin();
+    const auto accept = [&](const ColliderVolume& volume) {
+        const GameObject& object = volume.collider->gameObject();
+        if ((layerMask & PhysicsLayers::bit(object.layer())) == 0 || !objectIsLive(object)) return;
+        if (shapesOverlap(circle, identity, volume.shape(), volume.pose())) out.push_back(volume.collider);
+    };
     if (volumesSorted_) {
-        const float from = reach.lowerBound.x - maxVolumeWidth_;
-        first = std::lower_bound(volumes_.begin(), volumes_.end(), from,
-                                 [](const std::unique_ptr<ColliderVolume>& v, float x) { return v->bounds.lowerBound.x < x; });
-    }
-    for (auto it = first; it != volumes_.end(); ++it) {
-        const ColliderVolume* volume = it->get();
-        if (volumesSorted_ && volume->bounds.lowerBound.x > reach.upperBound.x) break;
-        if (!boundsOverlap(reach, volume->bounds)) continue;
-        const GameObject& object = volume->collider->gameObject();
-        if ((layerMask & PhysicsLayers::bit(object.layer())) == 0 || !objectIsLive(object)) continue;
-        if (!shapesOverlap(circle, identity, volume->shape(), volume->pose())) continue;
-        out.push_back(volume->collider);
+        for (std::size_t i = firstReaching(reach.lowerBound.x); i < boxes_.size(); ++i) {
+            const b2AABB& bounds = boxes_[i].bounds;
+            if (bounds.lowerBound.x > reach.upperBound.x) break;
+            if (boundsOverlap(reach, bounds)) accept(*volumes_[i]);
+        }
+    } else {
+        for (const auto& volume : volumes_) {
+            if (boundsOverlap(reach, volume->bounds)) accept(*volume);
+        }
     }
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
 }

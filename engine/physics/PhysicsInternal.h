@@ -73,6 +73,11 @@ inline bool BodyLink::hasTrigger() const {
     return false;
 }
 
+struct Physics::SortedBox {
+    b2AABB bounds;
+    bool trigger = false;
+};
+
 struct Physics::Touch {
     std::uint64_t key = 0;
     float time = 1.0f;  // when in the step the contact began (0..1; end-of-step overlaps are 1)
