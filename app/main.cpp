@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/SimulateCommand.h"
 
 namespace {
 
@@ -28,6 +29,19 @@ usage:
       kinds for SANDBOX: foot tank hoodie weapon snapper (at most 50). --tonberry fields the
       Tonberry alone. Like the game, a won battle saves its stars and unlocks into the store of
       DIR. Same seed and arguments, same result.
+  stick-legion simulate --stage ID [--stage ID ...] --army KIND=N,... [--zombies KIND=N,...] [--tonberry]
+          [--levels KIND.STAT=L,...] --runs N [--seed S] [--jobs J] [--csv FILE] [--chart FILE.svg]
+          [--sweep KIND=A..B | --sweep KIND.STAT=A..B] [--quiet]
+      the balance lab: N battles with seeds S, S+1, ... (S is 1 unless given) on J worker processes
+      (every core unless given), each fought as stick-legion battle fights it with that seed, with
+      the upgrade levels of --levels (KIND.STAT=L: stats HP ATTACK AMMO TECH, levels 1 to the kind's
+      highest) in a fresh store of its own; no data folder is read or written. Prints one line per
+      stage (and sweep value): win rate with its 95% Wilson interval, stars 0/1/2/3, quartiles of
+      battle time and of survivors, coins per battle. --sweep fights every value of one soldier
+      count or upgrade level; --csv writes one row per battle (stage, seed, sweep value and every
+      field of the battle's JSON); --chart draws the win rate and mean stars as an SVG chart.
+      Progress on standard error unless --quiet. Ctrl-C stops it with the table of the battles that
+      finished and exit status 130.
   stick-legion play [--headless] [--data-dir DIR] [--seed N] [--window WxH] --script FILE|-
       the whole game from the boot scene, driven by a script (FILE, or - for standard input), one
       command a line, '#' starts a comment (only --headless for now; --window is the window size):
@@ -74,6 +88,9 @@ int main(int argc, char** argv) {
         }
         if (!args.empty() && args[0] == "battle") {
             return app::runBattleCommand({args.begin() + 1, args.end()});
+        }
+        if (!args.empty() && args[0] == "simulate") {
+            return app::runSimulateCommand({args.begin() + 1, args.end()});
         }
         if (!args.empty() && args[0] == "play") {
             return app::runPlayCommand({args.begin() + 1, args.end()});

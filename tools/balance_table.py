@@ -4,17 +4,18 @@
 The player starts with 50 coins and plays the stages in order. Before each stage he spends his
 coins on soldiers; a won battle returns the army's price plus the stage reward, so his balance
 grows by the reward. Before "1_BOSS" he first spends part of his coins on upgrades, which are not
-returned. Each stage is fought over 20 seeds with `stick-legion battle`; the median reward of the
-won battles carries the balance on. The free Tonberry meets the player when he first opens
+returned. Each stage is fought over 20 seeds (1 to 20) by `stick-legion simulate`, which fights
+every battle as `stick-legion battle` would, on all cores; the median reward of the won battles
+carries the balance on. The free Tonberry meets the player when he first opens
 "1_3": he fights it with the army of "1_3", then plays "1_3" itself. "1_BOSS" is also fought with
 the same coins spent on soldiers only, to show that the boss stage needs the upgrades.
 
-    tools/balance_table.py [--binary build/stick-legion] [--seeds 20]
+    tools/balance_table.py [--binary build/stick-legion] [--seeds 20] [--jobs J]
 
 Prints a Markdown table (the one in the README).
 """
 import argparse
-import json
+import csv
 import os
 import statistics
 import subprocess
@@ -36,7 +37,6 @@ UPGRADE_PRICE = {  # coins to reach levels 2 and 3
     "hand": {"HP": (120, 250), "ATTACK": (120, 250), "AMMO": (100, 150), "TECH": (180, 320)},
     "machine": {"HP": (135, 260), "ATTACK": (135, 260), "AMMO": (100, 150), "TECH": (200, 350)},
 }
-STEM = {"foot": "STICKFOOTSOLDIERS", "hand": "STICKHANDGUN", "machine": "STICKMACHINEGUN"}
 # The upgrades a thrifty player buys first, in order, once upgrades are worth it.
 UPGRADE_PLAN = [("foot", "HP", 2), ("foot", "ATTACK", 2), ("hand", "AMMO", 2), ("hand", "ATTACK", 2),
                 ("foot", "HP", 3), ("foot", "ATTACK", 3), ("hand", "HP", 2), ("hand", "ATTACK", 3)]
@@ -83,33 +83,24 @@ def buy_upgrades(coins, levels, hand_unlocked, budget_share=0.25):
     return coins
 
 
-def run_battle(binary, data_dir, stage, seed, army, tonberry=False):
-    args = [binary, "battle", "--data-dir", data_dir, "--stage", stage, "--seed", str(seed),
-            "--army", ",".join(f"{k}={n}" for k, n in army.items())]
-    if tonberry:
-        args.append("--tonberry")
-    done = subprocess.run(args, capture_output=True, text=True, check=False)
-    if done.returncode != 0:
-        sys.exit(f"battle failed ({done.returncode}): {' '.join(args)}\n{done.stderr}")
-    return json.loads(done.stdout)
-
-
-def prepare_store(binary, data_dir, levels, stars_before):
-    def prefs(*words):
-        subprocess.run([binary, "prefs", "--data-dir", data_dir, *words], check=True, capture_output=True)
-    for (kind, stat), level in levels.items():
-        prefs("set", f"CURRENT_{STEM[kind]}_{stat}_LEVEL", str(level))
-    for stage, stars in stars_before.items():
-        prefs("set", f"CLEARED_STAGE_{stage}", str(stars))
-
-
-def measure(binary, stage, army, levels, seeds, tonberry=False):
-    results = []
-    for seed in range(1, seeds + 1):
-        with tempfile.TemporaryDirectory() as data_dir:
-            prepare_store(binary, data_dir, levels, {})
-            results.append(run_battle(binary, data_dir, stage, seed, army, tonberry))
-    return results
+def measure(options, stage, army, levels, tonberry=False):
+    """The battles of seeds 1 .. options.seeds, one dict per battle (the fields of the battle's JSON)."""
+    with tempfile.TemporaryDirectory() as folder:
+        table = os.path.join(folder, "battles.csv")
+        args = [options.binary, "simulate", "--stage", stage, "--army", ",".join(f"{k}={n}" for k, n in army.items()),
+                "--runs", str(options.seeds), "--seed", "1", "--csv", table, "--quiet"]
+        if levels:
+            args += ["--levels", ",".join(f"{kind}.{stat}={level}" for (kind, stat), level in sorted(levels.items()))]
+        if tonberry:
+            args.append("--tonberry")
+        if options.jobs:
+            args += ["--jobs", str(options.jobs)]
+        done = subprocess.run(args, capture_output=True, text=True, check=False)
+        if done.returncode != 0:
+            sys.exit(f"simulate failed ({done.returncode}): {' '.join(args)}\n{done.stderr}")
+        with open(table, newline="") as rows:
+            return [{"won": row["won"] == "true", "stars": int(row["stars"]), "gameCoins": int(row["gameCoins"]),
+                     "gameTime": float(row["gameTime"])} for row in csv.DictReader(rows)]
 
 
 def describe(army):
@@ -125,6 +116,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "stick-legion"))
     parser.add_argument("--seeds", type=int, default=20)
+    parser.add_argument("--jobs", type=int, default=0, help="worker processes (default: every core)")
     options = parser.parse_args()
 
     coins, levels, hand_unlocked = 50, {}, False
@@ -132,7 +124,7 @@ def main():
     for stage in STAGES:
         if stage == "1_BOSS":
             plain_army = buy_army(coins, {}, hand_unlocked)
-            plain = measure(options.binary, stage, plain_army, {}, options.seeds)
+            plain = measure(options, stage, plain_army, {})
             plain_wins = [r for r in plain if r["won"]]
             rows.append(("1_BOSS without upgrades", coins, describe(plain_army), "none", len(plain_wins), len(plain),
                          statistics.median(r["stars"] for r in plain_wins) if plain_wins else 0,
@@ -140,7 +132,7 @@ def main():
                          statistics.median(r["gameTime"] for r in plain_wins) if plain_wins else float("nan")))
             coins = buy_upgrades(coins, levels, hand_unlocked)
         army = buy_army(coins, levels, hand_unlocked)
-        results = measure(options.binary, stage, army, levels, options.seeds)
+        results = measure(options, stage, army, levels)
         wins = [r for r in results if r["won"]]
         reward = int(statistics.median(r["gameCoins"] for r in wins)) if wins else 0
         stars = statistics.median(r["stars"] for r in wins) if wins else 0
@@ -148,7 +140,7 @@ def main():
         rows.append((stage, coins, describe(army), describe_levels(levels), len(wins), len(results), stars,
                      reward, time))
         if stage == "1_3":
-            tonberry = measure(options.binary, stage, army, levels, options.seeds, tonberry=True)
+            tonberry = measure(options, stage, army, levels, tonberry=True)
             twins = [r for r in tonberry if r["won"]]
             rows.insert(len(rows) - 1, ("1_3 free Tonberry", coins, describe(army), describe_levels(levels), len(twins),
                                         len(tonberry), 3 if twins else 0, 100 if twins else 0,

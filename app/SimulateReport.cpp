@@ -1,0 +1,149 @@
+#include "app/SimulateReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+// Appends the item, with the separator when the list is not empty.
+void joinTo(std::string& list, const char* separator, const std::string& item) {
+    if (!list.empty()) list += separator;
+    list += item;
+}
+
+// The members of a flat JSON object as written by JsonObject: key and value text, strings
+// unescaped (the battle's texts are stage ids, so only \" and \\ can occur).
+std::vector<std::pair<std::string, std::string>> flatMembers(const std::string& json) {
+    std::vector<std::pair<std::string, std::string>> members;
+    std::size_t i = 1;  // after '{'
+    auto readString = [&](std::string& out) {
+        ++i;  // opening quote
+        while (i < json.size() && json[i] != '"') {
+            if (json[i] == '\\' && i + 1 < json.size()) ++i;
+            out += json[i++];
+        }
+        ++i;  // closing quote
+    };
+    while (i < json.size() && json[i] == '"') {
+        std::string key;
+        std::string value;
+        readString(key);
+        ++i;  // ':'
+        if (i < json.size() && json[i] == '"') {
+            readString(value);
+        } else {
+            const std::size_t end = json.find_first_of(",}", i);
+            value = json.substr(i, end - i);
+            i = end;
+        }
+        members.emplace_back(std::move(key), std::move(value));
+        if (i < json.size() && json[i] == ',') ++i;
+    }
+    return members;
+}
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string fixed(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+std::string percent(double fraction) { return fixed(100.0 * fraction, 1) + "%"; }
+
+std::string triple(const Quartiles& q, int decimals) {
+    return fixed(q.q1, decimals) + " / " + fixed(q.median, decimals) + " / " + fixed(q.q3, decimals);
+}
+
+}  // namespace
+
+PointSummary summarise(const std::string& stage, std::optional<int> sweepValue, const std::vector<BattleReport>& reports) {
+    PointSummary summary;
+    summary.stage = stage;
+    summary.sweepValue = sweepValue;
+    summary.battles = static_cast<int>(reports.size());
+    std::vector<double> times;
+    std::vector<double> survivors;
+    std::vector<double> coins;
+    double stars = 0.0;
+    for (const BattleReport& report : reports) {
+        if (report.won) ++summary.wins;
+        ++summary.stars[static_cast<std::size_t>(std::clamp(report.stars, 0, 3))];
+        stars += report.stars;
+        times.push_back(report.gameTime);
+        survivors.push_back(report.playerUnitsLeft);
+        coins.push_back(report.gameCoins);
+    }
+    summary.winInterval = wilsonInterval(summary.wins, summary.battles);
+    summary.meanStars = reports.empty() ? 0.0 : stars / static_cast<double>(reports.size());
+    summary.gameTime = quartiles(times);
+    summary.survivors = quartiles(survivors);
+    summary.coinsPerBattle = mean(coins);
+    return summary;
+}
+
+std::string summaryTable(const std::vector<PointSummary>& points, const std::string& sweepName) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> header{"stage"};
+    if (!sweepName.empty()) header.push_back(sweepName);
+    header.insert(header.end(), {"battles", "wins", "win rate", "95% interval", "stars 0/1/2/3",
+                                 "time q1 / median / q3 (s)", "survivors q1 / median / q3", "coins/battle"});
+    rows.push_back(header);
+    for (const PointSummary& p : points) {
+        std::vector<std::string> row{p.stage};
+        if (!sweepName.empty()) row.push_back(p.sweepValue ? std::to_string(*p.sweepValue) : "");
+        const std::string stars = std::to_string(p.stars[0]) + "/" + std::to_string(p.stars[1]) + "/" +
+                                  std::to_string(p.stars[2]) + "/" + std::to_string(p.stars[3]);
+        row.insert(row.end(), {std::to_string(p.battles), std::to_string(p.wins), percent(p.winRate()),
+                               percent(p.winInterval.low) + " - " + percent(p.winInterval.high), stars,
+                               triple(p.gameTime, 1), triple(p.survivors, 1), fixed(p.coinsPerBattle, 1)});
+        rows.push_back(row);
+    }
+    std::vector<std::size_t> widths(header.size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+    }
+    std::string text;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string pad(widths[c] - row[c].size(), ' ');
+            // Text columns (stage) to the left, numbers to the right.
+            line += c == 0 ? row[c] + pad : pad + row[c];
+            if (c + 1 < row.size()) line += "  ";
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string csvHeader() {
+    std::string header;
+    for (const auto& [key, value] : flatMembers(battleReportJson(BattleSetup{}, BattleReport{}))) {
+        joinTo(header, ",", key);
+        if (key == "seed") header += ",sweep";
+    }
+    return header;
+}
+
+std::string csvRow(const BattleSetup& setup, std::optional<int> sweepValue, const BattleReport& report) {
+    std::string row;
+    for (const auto& [key, value] : flatMembers(battleReportJson(setup, report))) {
+        joinTo(row, ",", csvField(value));
+        if (key != "seed") continue;
+        row += ',';
+        if (sweepValue) row += std::to_string(*sweepValue);
+    }
+    return row;
+}
+
+}  // namespace app

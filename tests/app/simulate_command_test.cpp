@@ -1,0 +1,316 @@
+// The balance lab: its battles are the battles of `stick-legion battle`, its results do not depend
+// on the number of worker processes, its interval is the Wilson interval, bad arguments are
+// refused, and Ctrl-C ends it with the summary of what finished.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/Statistics.h"
+#include "support/RunProgram.h"
+
+extern char** environ;
+
+using test_support::ProgramResult;
+using test_support::runGame;
+using test_support::TempDir;
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The members of a flat JSON object in order, string values without their quotes.
+std::vector<std::pair<std::string, std::string>> jsonMembers(std::string json) {
+    while (!json.empty() && (json.back() == '\n' || json.back() == '}')) json.pop_back();
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const std::string& member : split(json.substr(1), ',')) {
+        const auto colon = member.find(':');
+        std::string value = member.substr(colon + 1);
+        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        members.emplace_back(member.substr(1, colon - 2), value);
+    }
+    return members;
+}
+
+ProgramResult simulate(std::vector<std::string> args) {
+    args.insert(args.begin(), "simulate");
+    return runGame(args);
+}
+
+struct LabCase {
+    const char* stage;
+    const char* army;
+    std::vector<std::string> extra;  // further arguments of both commands
+    const char* levels;              // --levels of the lab, "" for none
+    std::vector<std::pair<std::string, std::string>> prefs;  // the same levels, stored for the battle
+};
+
+}  // namespace
+
+TEST(SimulateCommand, EachBattleIsTheBattleOfItsSeed) {
+    const std::vector<LabCase> cases = {
+        {"1_5", "foot=12,hand=3", {}, "", {}},
+        {"1_BOSS", "foot=11,hand=5", {}, "foot.ATTACK=2,foot.HP=3,hand.AMMO=2",
+         {{"CURRENT_STICKFOOTSOLDIERS_ATTACK_LEVEL", "2"}, {"CURRENT_STICKFOOTSOLDIERS_HP_LEVEL", "3"},
+          {"CURRENT_STICKHANDGUN_AMMO_LEVEL", "2"}}},
+        {"2_4", "foot=6", {"--tonberry"}, "", {}},
+        {"SANDBOX", "foot=2,hand=3,rail=1", {"--zombies", "tank=8,snapper=1"}, "hand.HP=3,hand.ATTACK=3,rail.ATTACK=5",
+         {{"CURRENT_STICKHANDGUN_HP_LEVEL", "3"}, {"CURRENT_STICKHANDGUN_ATTACK_LEVEL", "3"},
+          {"CURRENT_STICKRAILGUN_ATTACK_LEVEL", "5"}}},
+    };
+    for (const LabCase& c : cases) {
+        SCOPED_TRACE(c.stage);
+        TempDir dir;
+        const auto csvFile = dir.path() / "battles.csv";
+        std::vector<std::string> lab{"--stage", c.stage, "--army", c.army, "--runs", "2", "--seed", "41",
+                                     "--csv", csvFile.string(), "--quiet"};
+        lab.insert(lab.end(), c.extra.begin(), c.extra.end());
+        if (*c.levels) lab.insert(lab.end(), {"--levels", c.levels});
+        const ProgramResult labRun = simulate(lab);
+        ASSERT_EQ(labRun.exitCode, 0) << labRun.err;
+        const auto rows = lines(readFile(csvFile));
+        ASSERT_EQ(rows.size(), 3u) << "a header and one row per seed";
+        const auto header = split(rows[0], ',');
+
+        for (int run = 0; run < 2; ++run) {
+            const std::string seed = std::to_string(41 + run);
+            TempDir data;
+            for (const auto& [key, value] : c.prefs) {
+                ASSERT_EQ(runGame({"prefs", "--data-dir", data.str(), "set", key, value}).exitCode, 0);
+            }
+            std::vector<std::string> battle{"battle", "--data-dir", data.str(), "--stage", c.stage, "--seed", seed,
+                                            "--army", c.army};
+            battle.insert(battle.end(), c.extra.begin(), c.extra.end());
+            const ProgramResult alone = runGame(battle);
+            ASSERT_EQ(alone.exitCode, 0) << alone.err;
+
+            // The row holds the JSON's members in its order, with the sweep column after the seed.
+            const auto row = split(rows[1 + static_cast<std::size_t>(run)], ',');
+            ASSERT_EQ(row.size(), header.size());
+            std::vector<std::pair<std::string, std::string>> fromRow;
+            for (std::size_t i = 0; i < header.size(); ++i) {
+                if (header[i] == "sweep") {
+                    EXPECT_EQ(row[i], "") << "no sweep";
+                } else {
+                    fromRow.emplace_back(header[i], row[i]);
+                }
+            }
+            EXPECT_EQ(fromRow, jsonMembers(alone.out)) << "seed " << seed << ": " << alone.out;
+        }
+    }
+}
+
+TEST(SimulateCommand, ResultsDoNotDependOnTheNumberOfJobs) {
+    TempDir dir;
+    auto run = [&](const std::string& jobs) {
+        const auto csvFile = dir.path() / ("jobs" + jobs + ".csv");
+        const auto chartFile = dir.path() / ("jobs" + jobs + ".svg");
+        const ProgramResult result =
+            simulate({"--stage", "1_4", "--stage", "1_BOSS", "--army", "foot=10", "--sweep", "hand=3..4", "--runs", "3",
+                      "--seed", "5", "--jobs", jobs, "--csv", csvFile.string(), "--chart", chartFile.string(), "--quiet"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("simulate:"), std::string::npos) << "no progress with --quiet";
+        auto table = lines(result.out);
+        EXPECT_NE(table.at(0).find(jobs + (jobs == "1" ? " job" : " jobs")), std::string::npos) << table.at(0);
+        table.erase(table.begin());  // the line naming the number of jobs
+        return std::make_tuple(readFile(csvFile), table, readFile(chartFile));
+    };
+    const auto [oneCsv, oneTable, oneChart] = run("1");
+    const auto [fourCsv, fourTable, fourChart] = run("4");
+    EXPECT_EQ(oneCsv, fourCsv);
+    EXPECT_EQ(oneTable, fourTable);
+    EXPECT_EQ(oneChart, fourChart);
+
+    // Stage by stage, sweep value by value, seeds in order.
+    const auto rows = lines(oneCsv);
+    ASSERT_EQ(rows.size(), 1u + 2 * 2 * 3);
+    std::vector<std::string> keys;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto row = split(rows[i], ',');
+        keys.push_back(row[0] + " hand=" + row[2] + " seed " + row[1]);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "1_4 hand=3 seed 5", "1_4 hand=3 seed 6", "1_4 hand=3 seed 7", "1_4 hand=4 seed 5",
+                        "1_4 hand=4 seed 6", "1_4 hand=4 seed 7", "1_BOSS hand=3 seed 5", "1_BOSS hand=3 seed 6",
+                        "1_BOSS hand=3 seed 7", "1_BOSS hand=4 seed 5", "1_BOSS hand=4 seed 6", "1_BOSS hand=4 seed 7"}));
+    ASSERT_EQ(oneTable.size(), 1u + 4) << "a header and a line per stage and sweep value";
+    EXPECT_EQ(oneTable[1].rfind("1_4 ", 0), 0u);
+    EXPECT_EQ(oneTable[4].rfind("1_BOSS ", 0), 0u);
+    for (const char* legend : {"1_4: win rate", "1_BOSS: win rate", "1_4: mean stars", "number of hand soldiers"}) {
+        EXPECT_NE(oneChart.find(legend), std::string::npos) << legend;
+    }
+}
+
+TEST(SimulateStatistics, WilsonIntervalOfKnownCases) {
+    struct Case {
+        long successes, trials;
+        double low, high;
+    };
+    for (const Case& c : {Case{0, 10, 0.0, 0.2775}, Case{10, 10, 0.7225, 1.0}, Case{5, 10, 0.2366, 0.7634},
+                          Case{16, 20, 0.5840, 0.9193}, Case{81, 263, 0.2553, 0.3662}, Case{1, 1, 0.2065, 1.0},
+                          Case{0, 0, 0.0, 1.0}}) {
+        SCOPED_TRACE(std::to_string(c.successes) + "/" + std::to_string(c.trials));
+        const app::Interval interval = app::wilsonInterval(c.successes, c.trials);
+        EXPECT_NEAR(interval.low, c.low, 5e-5);
+        EXPECT_NEAR(interval.high, c.high, 5e-5);
+    }
+    const app::Quartiles odd = app::quartiles({5, 1, 4, 2, 3});
+    EXPECT_DOUBLE_EQ(odd.q1, 2.0);
+    EXPECT_DOUBLE_EQ(odd.median, 3.0);
+    EXPECT_DOUBLE_EQ(odd.q3, 4.0);
+    EXPECT_DOUBLE_EQ(app::quartiles({1, 2, 3, 10}).median, 2.5) << "the mean of the middle two";
+}
+
+TEST(SimulateCommand, BadArgumentsAreRefusedBeforeAnyBattle) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<std::string> good{"--stage", "1_1", "--army", "foot=3", "--runs", "2"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = good;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const std::vector<Case> cases = {
+        {with({"--levels", "foot.AMMO=2"}), "foot has no stat \"AMMO\""},
+        {with({"--levels", "foot.HP=4"}), "from 1 to 3"},
+        {with({"--levels", "hand.TECH=0"}), "from 1 to 3"},
+        {with({"--levels", "rail.ATTACK=6"}), "from 1 to 5"},
+        {with({"--levels", "tank.HP=2"}), "unknown soldier kind \"tank\""},
+        {with({"--levels", "foot.SPEED=2"}), "no stat \"SPEED\""},
+        {with({"--levels", "foot.HP=2,foot.HP=3"}), "given twice"},
+        {with({"--levels", "foot.HP"}), "not KIND.STAT=L"},
+        {with({"--sweep", "foot=5..2"}), "runs backwards"},
+        {with({"--sweep", "foot=40..60"}), "from 0 to 50"},
+        {with({"--sweep", "foot.ATTACK=1..4"}), "from 1 to 3"},
+        {with({"--sweep", "foot=3"}), "not KIND=A..B"},
+        {with({"--jobs", "0"}), "--jobs"},
+        {with({"--seed", "4294967295"}), "--seed"},
+        {with({"--zombies", "tank=2"}), "only for --stage SANDBOX"},
+        {with({"--stage", "1_1"}), "given twice"},
+        {with({"extra"}), "unexpected argument"},
+        {{"--stage", "1_1", "--army", "foot=3"}, "needs --runs"},
+        {{"--army", "foot=3", "--runs", "2"}, "needs --stage"},
+        {{"--stage", "1_1", "--army", "foot=3", "--runs", "0"}, "--runs"},
+        {{"--stage", "9_9", "--army", "foot=3", "--runs", "2"}, "unknown stage"},
+        {{"--stage", "2_1", "--army", "foot=3", "--runs", "2"}, "no enemy force"},
+        {{"--stage", "1_1", "--army", "foot=30,hand=30", "--runs", "2"}, "more than the 50"},
+        {{"--stage", "1_1", "--sweep", "foot=0..2", "--runs", "2"}, "at --sweep foot=0: the army is empty"},
+        {{"--stage", "1_1", "--army", "foot=40", "--sweep", "hand=5..12", "--runs", "2"}, "at --sweep hand=11"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& arg : c.args) shown += arg + " ";
+        SCOPED_TRACE(shown);
+        const ProgramResult result = simulate(c.args);
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(SimulateCommand, InterruptStopsWithTheSummaryOfWhatFinished) {
+    int outPipe[2], errPipe[2];
+    ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    std::vector<std::string> args{STICK_LEGION_BINARY, "simulate", "--stage", "1_BOSS", "--army", "foot=20,hand=15,machine=15",
+                                  "--runs", "100000", "--jobs", "2"};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    // Read both pipes; once the progress line shows a finished battle, send SIGINT.
+    std::string out, err;
+    std::array<pollfd, 2> fds{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0}};
+    bool interrupted = false;
+    const auto start = std::chrono::steady_clock::now();
+    int open = 2;
+    while (open > 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) {
+            kill(pid, SIGKILL);
+            ADD_FAILURE() << "the lab did not stop; stderr: " << err;
+            break;
+        }
+        poll(fds.data(), fds.size(), 200);
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        if (!interrupted && err.find("battles/s") != std::string::npos) {
+            kill(pid, SIGINT);
+            interrupted = true;
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(interrupted) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by its own exit";
+    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+
+    const auto table = lines(out);
+    ASSERT_EQ(table.size(), 4u) << out;
+    long finished = 0;
+    ASSERT_EQ(std::sscanf(table[1].c_str(), "interrupted: %ld of 100000 battles finished", &finished), 1) << table[1];
+    EXPECT_GT(finished, 0);
+    EXPECT_LT(finished, 100000);
+    const auto columns = split(table[3], ' ');
+    std::vector<std::string> words;
+    for (const auto& word : columns) {
+        if (!word.empty()) words.push_back(word);
+    }
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[0], "1_BOSS");
+    EXPECT_EQ(words[1], std::to_string(finished)) << "the table counts the finished battles: " << table[3];
+}
