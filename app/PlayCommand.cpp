@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/PlayDriver.h"
+#include "app/WindowMode.h"
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
@@ -59,10 +60,6 @@ void startGame(engine::Engine& engine, std::unique_ptr<engine::KeyValueStore> st
 
 int runPlayCommand(const std::vector<std::string>& args) {
     PlayOptions options = parsePlayOptions(args);
-    if (!options.headless) {
-        std::cerr << "stick-legion play: the window mode is not available yet; run with --headless\n";
-        return kExitFailure;
-    }
     std::ifstream file;
     if (options.script != "-") {
         file.open(options.script);
@@ -78,8 +75,18 @@ int runPlayCommand(const std::vector<std::string>& args) {
     if (!options.seedGiven) options.seed = std::random_device{}();
 
     engine::Engine engine(options.seed);
+    std::unique_ptr<PlayWindow> window;
+    if (!options.headless) {
+        try {
+            window = openPlayWindow(engine, options.windowWidth, options.windowHeight);
+        } catch (const std::runtime_error& error) {
+            std::cerr << "stick-legion play: " << error.what() << " (run with --headless where there is no display)\n";
+            return kExitFailure;
+        }
+    }
     startGame(engine, std::move(store), true);
-    PlayDriver driver(engine, std::cout, true);
+    PlayDriver driver(engine, std::cout, options.headless);
+    driver.setWindow(window.get());
     const int status = runScript(script, driver, std::cerr);
     engine.quit();
     return status;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PlayDump.h"
+#include "app/PlayWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/ScreenController.h"
 #include "engine/ui/UISystem.h"
@@ -99,10 +100,12 @@ bool PlayDriver::runLine(const std::string& rawLine) {
 
     if (command == "wait") {
         expectWords(words, 2, "wait SECONDS");
-        engine_.runFrames(static_cast<int>(std::llround(parseSeconds(words[1]) * kFramesPerSecond)));
+        const long long frames = std::llround(parseSeconds(words[1]) * kFramesPerSecond);
+        window_ ? window_->runFrames(engine_, frames) : engine_.runFrames(static_cast<int>(frames));
     } else if (command == "frames") {
         expectWords(words, 2, "frames N");
-        engine_.runFrames(static_cast<int>(parseFrames(words[1])));
+        const long long frames = parseFrames(words[1]);
+        window_ ? window_->runFrames(engine_, frames) : engine_.runFrames(static_cast<int>(frames));
     } else if (command == "press" || command == "call") {
         if (words.size() < 2) throw ScriptError("usage: " + command + " OPERATION [ARG]");
         const std::string argument = restAfterWords(line, 2);
@@ -123,8 +126,9 @@ bool PlayDriver::runLine(const std::string& rawLine) {
         out_ << playDumpJson(engine_) << '\n' << std::flush;
     } else if (command == "screenshot") {
         expectWords(words, 2, "screenshot FILE.png");
-        if (headless_) throw ScriptError("screenshot needs the window: there is no drawn frame in a headless run");
-        throw ScriptError("screenshot: the window mode is not available yet");
+        if (headless_ || !window_) throw ScriptError("screenshot needs the window: there is no drawn frame in a headless run");
+        std::string problem;
+        if (!window_->screenshot(engine_, words[1], problem)) throw ScriptError("screenshot: " + problem);
     } else if (command == "quit") {
         expectWords(words, 1, "quit");
         return false;

@@ -14,6 +14,8 @@ class ScreenController;
 
 namespace app {
 
+class PlayWindow;
+
 class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -27,6 +29,9 @@ public:
 
     // `headless`: no window, so `screenshot` is refused. Output of `dump` goes to `out`.
     PlayDriver(engine::Engine& engine, std::ostream& out, bool headless);
+
+    // Window runs: frames are drawn in the window and `screenshot` saves them.
+    void setWindow(PlayWindow* window) { window_ = window; }
 
     // Carries out one script line (comments and blank lines do nothing). Returns false after
     // `quit`. Throws ScriptError for a line that cannot be carried out.
@@ -45,6 +50,7 @@ private:
     engine::Engine& engine_;
     std::ostream& out_;
     bool headless_;
+    PlayWindow* window_ = nullptr;
 };
 
 // Runs the script from `script` line by line. Returns 0 when it ran to its end or `quit`, 2 after

@@ -9,14 +9,16 @@
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/SimulateCommand.h"
+#include "app/WindowMode.h"
 
 namespace {
 
 constexpr const char* kHelp = R"(Stick Legion - stick-figure soldiers against zombies.
 
 usage:
-  stick-legion [--data-dir DIR] [--seed N]
-      play in a window, starting from the boot scene
+  stick-legion [--data-dir DIR] [--seed N] [--window WxH]
+      play in a window, starting from the boot scene. Keys: Escape back, F11 or Alt+Enter full
+      screen, 1 to 4 speed 0.5x/1x/2x/4x (+ and - step), P pause, F3 frame statistics
   stick-legion prefs [--data-dir DIR] dump | get KEY | get-raw KEY | set KEY VALUE | set-raw KEY TEXT
       the save inspector: get/set use the key's value form (plain int, plain text, enciphered int,
       enciphered text; unknown keys are enciphered text); get-raw/set-raw read and write the stored
@@ -44,7 +46,8 @@ usage:
       finished and exit status 130.
   stick-legion play [--headless] [--data-dir DIR] [--seed N] [--window WxH] --script FILE|-
       the whole game from the boot scene, driven by a script (FILE, or - for standard input), one
-      command a line, '#' starts a comment (only --headless for now; --window is the window size):
+      command a line, '#' starts a comment (in a window of --window WxH, under Xvfb
+      where there is no display, unless --headless):
         wait SECONDS          run frames for that many seconds (fixed 1/60 s frames)
         frames N              run N frames
         press OPERATION [ARG] click the visible button bound to that operation (and argument)
@@ -68,11 +71,6 @@ The player data folder is --data-dir DIR, else $XDG_DATA_HOME/stick-legion, else
 Exit status: 0 success, 1 failure (for example progress that cannot be saved, or a battle that does not
 end within 20 minutes of game time), 2 bad command line.
 )";
-
-int runWindow(const std::vector<std::string>&) {
-    std::cerr << "stick-legion: the window mode is not part of this build yet; see stick-legion --help\n";
-    return app::kExitFailure;
-}
 
 }  // namespace
 
@@ -98,7 +96,7 @@ int main(int argc, char** argv) {
         if (!args.empty() && args[0].rfind("--", 0) != 0) {
             throw app::UsageError("unknown command \"" + args[0] + "\"; see stick-legion --help");
         }
-        return runWindow(args);
+        return app::runWindowMode(args);
     } catch (const app::UsageError& error) {
         std::cerr << "stick-legion: " << error.what() << '\n';
         return app::kExitUsage;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -228,7 +229,8 @@ TEST(PlayCommand, CommandLineProblems) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {{"play", "--data-dir", dir.str(), "--script", script.string()}, 1, "window mode is not available"},
+        // Without --headless the run needs a window; SDL is given no video driver here (below).
+        {{"play", "--data-dir", dir.str(), "--script", script.string()}, 1, "no display"},
         {{"play", "--headless", "--data-dir", dir.str()}, 2, "--script"},
         {{"play", "--headless", "--data-dir", dir.str(), "--script", (dir.path() / "none.txt").string()}, 2,
          "cannot read the script"},
@@ -238,12 +240,14 @@ TEST(PlayCommand, CommandLineProblems) {
         {{"play", "--headless", "--data-dir", dir.str(), "--fast", "--script", script.string()}, 2, "unknown option"},
         {{"play", "--headless", "--data-dir", dir.str(), "--window", "1920x1080", "--script", script.string()}, 0, ""},
     };
+    setenv("SDL_VIDEODRIVER", "none-at-all", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         const auto result = runGame(c.args);
         EXPECT_EQ(result.exitCode, c.status) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(PlayCommand, HelpListsTheScriptCommands) {

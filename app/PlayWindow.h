@@ -1,0 +1,27 @@
+#pragma once
+// What the script driver asks of a window: frames that are drawn as they run, and the frame as
+// drawn saved to a file.
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+class PlayWindow {
+public:
+    virtual ~PlayWindow() = default;
+    // Runs that many fixed 1/60 s frames, drawing each one.
+    virtual void runFrames(engine::Engine& engine, long long frames) = 0;
+    // Draws the current frame and saves it as PNG; false with the reason in `problem`.
+    virtual bool screenshot(engine::Engine& engine, const std::string& file, std::string& problem) = 0;
+
+protected:
+    PlayWindow() = default;
+    PlayWindow(const PlayWindow&) = default;
+    PlayWindow& operator=(const PlayWindow&) = default;
+};
+
+}  // namespace app

@@ -1,0 +1,237 @@
+#include "engine/window/GameWindow.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UISystem.h"
+#include "engine/window/BackAction.h"
+#include "engine/window/ImGuiLayer.h"
+#include "engine/window/PngFile.h"
+#include "engine/window/SceneCollector.h"
+#include "engine/window/SceneRenderer.h"
+#include "engine/window/UiPainter.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+}  // namespace
+
+GameWindow::GameWindow(GameWindowOptions options) : options_(std::move(options)) {
+    window_ = std::make_unique<SdlWindow>(options_.window);
+    imgui_ = std::make_unique<ImGuiLayer>(*window_);
+    collector_ = std::make_unique<SceneCollector>(options_.looks);
+    renderer_ = std::make_unique<SceneRenderer>();
+    painter_ = std::make_unique<UiPainter>(options_.ui, *imgui_);
+    if (options_.audio) audio_ = SdlAudioBackend::open(options_.sounds, audioProblem_);
+}
+
+GameWindow::~GameWindow() = default;
+
+void GameWindow::attach(Engine& engine) {
+    if (audio_) engine.system<Audio>().setBackend(audio_);
+}
+
+int GameWindow::lastDrawCalls() const { return renderer_->drawCalls(); }
+
+WindowOverlay* GameWindow::activeOverlay() const {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+        if ((*it)->active()) return it->get();
+    }
+    return nullptr;
+}
+
+bool GameWindow::pollEvents(Engine& engine) {
+    SDL_Event event;
+    bool open = true;
+    while (SDL_PollEvent(&event)) {
+        imgui_->processEvent(event);
+        if (event.type == SDL_QUIT) open = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (options_.acceptInput) handleEvent(engine, event);
+    }
+    return open;
+}
+
+void GameWindow::pointerDown(Vec2 at) {
+    pointer_ = at;
+    pointerHeld_ = true;
+    pressedAt_ = at;
+    if (!activeOverlay()) painter_->pointerDown(at);
+}
+
+void GameWindow::pointerUp(Vec2 at) {
+    pointer_ = at;
+    pointerHeld_ = false;
+    released_ = true;
+    if (!activeOverlay()) {
+        painter_->pointerUp(at);
+    } else {
+        painter_->pointerCancel();
+    }
+}
+
+void GameWindow::back(Engine& engine) {
+    if (WindowOverlay* overlay = activeOverlay()) {
+        overlay->back();
+        return;
+    }
+    std::vector<UIButton*> buttons;
+    for (UIButton* button : engine.system<UISystem>().elements<UIButton>(UISystem::Which::Visible)) {
+        if (button->canClick()) buttons.push_back(button);
+    }
+    if (UIButton* button = backButton(buttons)) button->click();
+}
+
+void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
+    int width = 1, height = 1;
+    window_->size(width, height);
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                if (!event.key.repeat) back(engine);
+            } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                if (!event.key.repeat) window_->toggleFullscreen();
+            } else if (key >= SDLK_1 && key <= SDLK_4 && !alt) {
+                speed_.setSpeedIndex(static_cast<int>(key - SDLK_1));
+            } else if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) {
+                speed_.faster();
+            } else if (key == SDLK_MINUS || key == SDLK_KP_MINUS) {
+                speed_.slower();
+            } else if (key == SDLK_p && !event.key.repeat) {
+                speed_.togglePause();
+            } else if (key == SDLK_F3 && !event.key.repeat) {
+                showStats_ = !showStats_;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer_ = Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            painter_->pointerMove(pointer_);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            pointerDown(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            pointerUp(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 at(event.tfinger.x * static_cast<float>(width), event.tfinger.y * static_cast<float>(height));
+            if (event.type == SDL_FINGERDOWN) pointerDown(at);
+            if (event.type == SDL_FINGERUP) pointerUp(at);
+            if (event.type == SDL_FINGERMOTION) {
+                pointer_ = at;
+                painter_->pointerMove(at);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void GameWindow::step(Engine& engine, float realSeconds) {
+    if (speed_.paused()) return;
+    const float seconds = std::clamp(realSeconds, 0.0f, options_.frameLimit);
+    speed_.beforeFrame(engine.time());
+    engine.step(seconds);
+    speed_.afterFrame(engine.time());
+}
+
+void GameWindow::drawHud() {
+    ImDrawList& d = *ImGui::GetForegroundDrawList();
+    const float s = painter_->scale();
+    int width = 1, height = 1;
+    window_->size(width, height);
+    std::string badge;
+    if (speed_.paused()) {
+        badge = "Paused (P)";
+    } else if (speed_.speed() != 1.0f) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Speed %gx", static_cast<double>(speed_.speed()));
+        badge = text;
+    }
+    if (!badge.empty()) {
+        const UiRect rect{0.5f * static_cast<float>(width) - 110.0f * s, 8.0f * s, 220.0f * s, 40.0f * s};
+        d.AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), u32(Color(0.0f, 0.0f, 0.0f, 0.55f)),
+                        10.0f * s);
+        painter_->drawText(d, rect, badge, 24.0f * s, Color(1.0f, 0.9f, 0.4f, 1.0f), 1, false, true, true);
+    }
+    if (showStats_) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%.1f ms  %d draws  %d figures (%d batched)  %zu capsules", frameMsAverage_,
+                      renderer_->drawCalls(), drawList_.figures, drawList_.batchFigures, drawList_.capsules.size());
+        const UiRect rect{8.0f * s, static_cast<float>(height) - 36.0f * s, 700.0f * s, 30.0f * s};
+        painter_->drawText(d, rect, text, 18.0f * s, Color(1.0f), 0, false, false, true);
+    }
+}
+
+void GameWindow::render(Engine& engine, const std::filesystem::path* capture, std::string* problem, bool* saved) {
+    int width = 1, height = 1, pixelWidth = 1, pixelHeight = 1;
+    window_->size(width, height);
+    window_->pixelSize(pixelWidth, pixelHeight);
+    collector_->collect(engine, static_cast<float>(pixelWidth) / static_cast<float>(std::max(pixelHeight, 1)), drawList_);
+    if (audio_ && drawList_.view.hasCamera) audio_->setListener(drawList_.view.eye, drawList_.view.right);
+    renderer_->draw(drawList_, pixelWidth, pixelHeight, static_cast<float>(engine.time().unscaledTime()), options_.looks.backdropTop,
+                    options_.looks.backdropBottom);
+
+    imgui_->beginFrame();
+    painter_->paint(engine, static_cast<float>(width), static_cast<float>(height), *ImGui::GetBackgroundDrawList());
+    if (WindowOverlay* overlay = activeOverlay()) {
+        OverlayCanvas canvas(*ImGui::GetForegroundDrawList(), *painter_, static_cast<float>(width), static_cast<float>(height),
+                             pointer_, pointerHeld_, released_, pressedAt_);
+        overlay->draw(canvas);
+    }
+    released_ = false;
+    drawHud();
+    imgui_->endFrame();
+    if (capture) {
+        const Picture picture = readFramebuffer(pixelWidth, pixelHeight);
+        *saved = writePng(*capture, picture, *problem);
+    }
+    window_->swap();
+}
+
+void GameWindow::present(Engine& engine) { render(engine, nullptr, nullptr, nullptr); }
+
+bool GameWindow::screenshot(Engine& engine, const std::filesystem::path& file, std::string& problem) {
+    bool saved = false;
+    render(engine, &file, &problem, &saved);
+    return saved;
+}
+
+bool GameWindow::runFrame(Engine& engine) {
+    const Clock::time_point now = Clock::now();
+    const float real = firstFrame_ ? 1.0f / 60.0f : std::chrono::duration<float>(now - lastFrame_).count();
+    firstFrame_ = false;
+    lastFrame_ = now;
+    if (!pollEvents(engine)) return false;
+    step(engine, real);
+    present(engine);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+    frameMsAverage_ = frameMsAverage_ * 0.95 + ms * 0.05;
+    if (options_.paceToDisplay) {
+        const auto target = now + std::chrono::microseconds(16667);
+        if (Clock::now() < target) std::this_thread::sleep_until(target);
+    }
+    return !engine.hasQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// An engine in a window: the window feeds input to the current screen's views and draws the
+// scene and its views each frame; the game code runs exactly as it does headless.
+//
+// Keys: Escape goes back (an open overlay first, then the top-most panel's close button, then
+// the screen's one way out); F11 or Alt+Enter toggles full screen; 1 to 4 set the speed to
+// 0.5x, 1x, 2x, 4x, + and - step through them, P pauses; F3 shows frame statistics.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/window/Looks.h"
+#include "engine/window/SceneDrawList.h"
+#include "engine/window/SdlAudioBackend.h"
+#include "engine/window/SdlWindow.h"
+#include "engine/window/TimeScaleControl.h"
+#include "engine/window/UiLooks.h"
+#include "engine/window/WindowOverlay.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+class ImGuiLayer;
+class SceneCollector;
+class SceneRenderer;
+class UiPainter;
+
+struct GameWindowOptions {
+    WindowOptions window;
+    Looks looks;
+    UiLooks ui;
+    SoundBank sounds;
+    bool audio = true;
+    float frameLimit = 1.0f / 30.0f;  // the longest real frame handed to the engine
+    bool paceToDisplay = true;        // wait out the rest of a 1/60 s frame when vsync does not
+    bool acceptInput = true;          // off: events are taken from the window but not acted on
+};
+
+class GameWindow {
+public:
+    // Opens the window; throws std::runtime_error when there is no display or no OpenGL 3.3.
+    explicit GameWindow(GameWindowOptions options);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Hears the engine's sounds (when an audio device opened).
+    void attach(Engine& engine);
+    void addOverlay(std::unique_ptr<WindowOverlay> overlay) { overlays_.push_back(std::move(overlay)); }
+
+    // Handles the input waiting; false once the player has closed the window.
+    bool pollEvents(Engine& engine);
+    // One engine frame of the given real duration (clamped), under the speed control.
+    void step(Engine& engine, float realSeconds);
+    // Draws the engine's scene and views and shows them.
+    void present(Engine& engine);
+    // A whole frame of interactive play: events, a step of the real time passed, drawing,
+    // pacing. False once the window was closed.
+    bool runFrame(Engine& engine);
+
+    // Draws the current state and saves it as PNG; false with the reason in `problem`.
+    bool screenshot(Engine& engine, const std::filesystem::path& file, std::string& problem);
+
+    TimeScaleControl& speed() { return speed_; }
+    SdlWindow& window() { return *window_; }
+    const SceneDrawList& lastDrawList() const { return drawList_; }
+    const UiPainter& painter() const { return *painter_; }
+    std::string rendererName() const { return window_->rendererName(); }
+    const std::string& audioProblem() const { return audioProblem_; }
+    bool hasAudio() const { return static_cast<bool>(audio_); }
+    int lastDrawCalls() const;
+    // Escape's effect, as a key press would have it.
+    void back(Engine& engine);
+
+private:
+    void handleEvent(Engine& engine, const SDL_Event& event);
+    void pointerDown(Vec2 at);
+    void pointerUp(Vec2 at);
+    WindowOverlay* activeOverlay() const;
+    void drawHud();
+    void render(Engine& engine, const std::filesystem::path* capture, std::string* problem, bool* saved);
+
+    GameWindowOptions options_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<ImGuiLayer> imgui_;
+    std::unique_ptr<SceneCollector> collector_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<UiPainter> painter_;
+    std::shared_ptr<SdlAudioBackend> audio_;
+    std::string audioProblem_;
+    std::vector<std::unique_ptr<WindowOverlay>> overlays_;
+    SceneDrawList drawList_;
+    TimeScaleControl speed_;
+    bool showStats_ = false;
+    // The pointer, for overlays: where it is, whether it is down, where the press began, and
+    // whether it was let go since the last drawing.
+    Vec2 pointer_{-1.0f};
+    bool pointerHeld_ = false;
+    bool released_ = false;
+    Vec2 pressedAt_{-1.0f};
+    std::chrono::steady_clock::time_point lastFrame_;
+    bool firstFrame_ = true;
+    double frameMsAverage_ = 0.0;
+};
+
+}  // namespace engine

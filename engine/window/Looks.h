@@ -1,0 +1,83 @@
+#pragma once
+// How the window draws what the scene data names: figure shapes by a skinned renderer's mesh name,
+// motions by animator state name, and the looks of particles, plain meshes and flat quads by the
+// name of the object that carries them. The game fills one in; anything it leaves out is drawn
+// in a plain default way.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/render/Color.h"
+#include "engine/window/FigurePose.h"
+
+namespace engine {
+
+// How a particle effect is drawn while it plays.
+enum class ParticleStyle {
+    Sparks,    // a burst of glowing sparks that fly out and fall
+    Flash,     // a bright flash that flares and fades (muzzle flashes)
+    Shell,     // a spent case thrown out to the right, falling and bouncing
+    Fireball,  // a growing ball of fire with sparks
+    Chunk,     // a piece of the neighbouring gauge's fill, thrown off and fading
+    Puff,      // a soft puff that grows and fades
+    Swirl,     // glowing motes circling upwards round a column of light (a departure)
+};
+
+// A mesh renderer's look beyond its mesh and transform.
+struct MeshLook {
+    float scale = 1.0f;    // times the object's scale
+    bool tracer = false;   // a streak from where it was a moment ago (bullets)
+    bool glow = false;     // unlit
+};
+
+// How a "Quad" renderer is drawn: a camera-facing card, or a gauge.
+struct QuadLook {
+    enum class Style { Card, Gauge };
+    Style style = Style::Card;
+    // Gauge: a bar of this size (world units, times the scale of the frame ancestor), filled from
+    // the left by the product of the scales between the quad and that ancestor; a dark frame
+    // behind it shows the full extent.
+    Vec2 size{1.0f, 1.0f};
+    int frameLevels = 2;  // how many parents up the gauge's full-size frame sits
+    Color frameColor{0.05f, 0.05f, 0.05f, 0.85f};
+};
+
+struct MotionName {
+    Motion motion = Motion::Stand;
+    int variant = 0;
+};
+
+struct Looks {
+    std::map<std::string, FigureShape> figures;  // by renderer mesh name
+    // Figures by the drawing object's name, before the mesh name (one-off figures on a screen).
+    std::map<std::string, FigureShape> figuresByObject;
+    FigureShape defaultFigure;
+    // The motion an animator state plays; unset: everything stands.
+    std::function<MotionName(const std::string& stateName)> motionOfState;
+    std::map<std::string, MeshLook> meshes;            // by object name
+    std::map<std::string, QuadLook> quads;             // by object name
+    std::map<std::string, ParticleStyle> particles;    // by object name
+    ParticleStyle defaultParticle = ParticleStyle::Sparks;
+    // Colours of a scene without a camera (screens that are all views).
+    Color backdropTop{0.10f, 0.13f, 0.24f, 1.0f};
+    Color backdropBottom{0.22f, 0.10f, 0.22f, 1.0f};
+
+    const FigureShape& figure(const std::string& mesh) const {
+        auto it = figures.find(mesh);
+        return it == figures.end() ? defaultFigure : it->second;
+    }
+    // The figure a plain mesh renderer draws, or null when it draws a mesh.
+    const FigureShape* meshFigure(const std::string& objectName, const std::string& mesh) const {
+        if (auto it = figuresByObject.find(objectName); it != figuresByObject.end()) return &it->second;
+        if (auto it = figures.find(mesh); it != figures.end()) return &it->second;
+        return nullptr;
+    }
+    template <class T>
+    static const T* lookup(const std::map<std::string, T>& table, const std::string& name) {
+        auto it = table.find(name);
+        return it == table.end() ? nullptr : &it->second;
+    }
+};
+
+}  // namespace engine

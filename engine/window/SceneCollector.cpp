@@ -1,0 +1,446 @@
+#include "engine/window/SceneCollector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageEffects.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshCombiner.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shake.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kGravity = -7.0f;
+constexpr float kTracerLength = 0.7f;
+
+// Visual-only randomness for particle bursts: a hash of the effect and its play count, so a burst
+// looks the same in every frame of its life. Nothing of the game depends on it.
+std::uint64_t mixBits(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+float unitFloat(std::uint64_t& state) {
+    state = mixBits(state);
+    return static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
+}
+
+float maxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+Vec3 worldScale(const Transform& t) {
+    Vec3 s = t.localScale();
+    for (const Transform* p = t.parent(); p; p = p->parent()) s *= p->localScale();
+    return s;
+}
+
+// The visual offsets of the shakes on the object and its parents.
+Vec3 shakeOffset(const GameObject& object) {
+    Vec3 offset(0.0f);
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (const auto* shake = t->gameObject().getComponent<Shake>()) offset += shake->offset();
+    }
+    return offset;
+}
+
+void addSegment(std::vector<CapsuleInstance>& into, const Vec3& a, const Vec3& b, float radius, const Color& color,
+                bool glow) {
+    into.push_back(CapsuleInstance{glm::vec4(a, radius), glm::vec4(b, glow ? 1.0f : 0.0f), color});
+}
+
+const Animator* animatorAbove(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (const auto* animator = t->gameObject().getComponent<Animator>()) return animator;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SceneCollector::Kind SceneCollector::kindOf(const Component& component) {
+    const std::type_index type(typeid(component));
+    auto it = kinds_.find(type);
+    if (it != kinds_.end()) return it->second;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const SkinnedMeshRenderer*>(&component)) {
+        kind = Kind::Skinned;
+    } else if (dynamic_cast<const MeshRenderer*>(&component)) {
+        kind = Kind::Mesh;
+    } else if (dynamic_cast<const ParticleSystem*>(&component)) {
+        kind = Kind::Particles;
+    } else if (dynamic_cast<const Camera*>(&component)) {
+        kind = Kind::Camera;
+    } else if (dynamic_cast<const Light*>(&component)) {
+        kind = Kind::Light;
+    } else if (dynamic_cast<const MeshCombiner*>(&component)) {
+        kind = Kind::Combiner;
+    }
+    kinds_.emplace(type, kind);
+    return kind;
+}
+
+MotionState SceneCollector::motionOf(const Animator* animator) {
+    MotionState state;
+    if (!animator) return state;
+    const AnimationClip* clip = animator->currentClip();
+    if (!clip) return state;
+    const std::string& name = animator->currentStateName();
+    auto it = motionNames_.find(name);
+    if (it == motionNames_.end()) {
+        MotionName resolved = looks_.motionOfState ? looks_.motionOfState(name) : MotionName{};
+        it = motionNames_.emplace(name, resolved).first;
+    }
+    state.motion = it->second.motion;
+    state.variant = it->second.variant;
+    state.phase = std::clamp(animator->normalizedTime(), 0.0f, 1.0f);
+    state.clipSeconds = std::max(clip->length(), 0.01f);
+    for (const AnimationEvent& event : clip->events()) {
+        if (event.time < clip->length() - 1e-4f) state.addBeat(event.time / state.clipSeconds);
+    }
+    return state;
+}
+
+void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
+    out.clear();
+    ++frame_;
+    gauges_.clear();
+
+    std::vector<const Camera*> cameras;
+    const Light* light = nullptr;
+    std::vector<const MeshRenderer*> meshes;
+    std::vector<const SkinnedMeshRenderer*> skinned;
+    std::vector<const ParticleSystem*> particles;
+    std::vector<const MeshCombiner*> combiners;
+    for (const auto& object : engine.objects()) {
+        if (object->isDestroyed() || !object->activeInHierarchy()) continue;
+        for (const auto& component : object->components()) {
+            const Kind kind = kindOf(*component);
+            if (kind == Kind::Other || !component->enabled()) continue;
+            switch (kind) {
+                case Kind::Mesh: meshes.push_back(static_cast<const MeshRenderer*>(component.get())); break;
+                case Kind::Skinned: skinned.push_back(static_cast<const SkinnedMeshRenderer*>(component.get())); break;
+                case Kind::Particles: particles.push_back(static_cast<const ParticleSystem*>(component.get())); break;
+                case Kind::Camera: cameras.push_back(static_cast<const Camera*>(component.get())); break;
+                case Kind::Light:
+                    if (!light) light = static_cast<const Light*>(component.get());
+                    break;
+                case Kind::Combiner: combiners.push_back(static_cast<const MeshCombiner*>(component.get())); break;
+                case Kind::Other: break;
+            }
+        }
+    }
+
+    if (!cameras.empty()) setCamera(*cameras.back(), aspect, out);
+    if (light) setLight(*light, out);
+
+    // Combined batches first: their members are not drawn again on their own.
+    std::vector<const GameObject*> batched;
+    for (const MeshCombiner* combiner : combiners) {
+        const SkinnedMeshRenderer* result = combiner->resultRenderer();
+        if (!result || !result->isVisible()) continue;
+        std::vector<CapsuleInstance> batch;
+        for (GameObject* member : combiner->members()) {
+            batched.push_back(member);
+            if (!member->activeInHierarchy()) continue;
+            if (const auto* renderer = member->getComponent<SkinnedMeshRenderer>()) {
+                addFigure(*renderer, batch, out);
+                ++out.batchFigures;
+            }
+        }
+        if (!batch.empty()) out.batches.push_back(std::move(batch));
+    }
+    std::sort(batched.begin(), batched.end());
+    for (const SkinnedMeshRenderer* renderer : skinned) {
+        if (renderer->mesh == "Combined") continue;  // a batch's own renderer: drawn above
+        if (std::binary_search(batched.begin(), batched.end(), &renderer->gameObject())) continue;
+        addFigure(*renderer, out.capsules, out);
+    }
+    for (const MeshRenderer* renderer : meshes) addMesh(*renderer, out);
+    for (const ParticleSystem* system : particles) addParticles(*system, out);
+
+    // Forget the trails of objects that were not drawn this frame.
+    for (auto it = trails_.begin(); it != trails_.end();) {
+        it = it->second.frame == frame_ ? std::next(it) : trails_.erase(it);
+    }
+}
+
+void SceneCollector::setCamera(const Camera& camera, float aspect, SceneDrawList& out) {
+    const Transform& t = camera.transform();
+    const Vec3 eye = t.position();
+    const Quat rotation = t.rotation();
+    Mat4 world = glm::translate(Mat4(1.0f), eye) * glm::mat4_cast(rotation);
+    // The camera looks along its +z; GL looks along -z.
+    out.view.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+    out.view.projection =
+        glm::perspective(glm::radians(camera.fieldOfView), std::max(aspect, 0.01f), camera.nearClip, camera.farClip);
+    out.view.eye = eye;
+    out.view.right = rotation * Vec3(1.0f, 0.0f, 0.0f);
+    out.view.up = rotation * Vec3(0.0f, 1.0f, 0.0f);
+    out.view.clear = camera.clearColor;
+    out.view.hasCamera = true;
+    for (const ImageEffect* effect : camera.imageEffects()) {
+        if (!effect->enabled()) continue;
+        if (const auto* grading = dynamic_cast<const ColorGrading*>(effect)) {
+            out.view.passes.push_back(ImagePass{ImagePass::Kind::ColorGrading, grading->saturation, grading->contrast,
+                                                grading->brightness, grading->tint});
+        } else if (const auto* glitch = dynamic_cast<const GlitchEffect*>(effect)) {
+            out.view.passes.push_back(ImagePass{ImagePass::Kind::Glitch, glitch->intensity, glitch->colorSplit, 0.0f, kWhite});
+        }
+    }
+}
+
+void SceneCollector::setLight(const Light& light, SceneDrawList& out) {
+    if (light.kind == Light::Kind::Directional && glm::length(light.direction) > 1e-5f) {
+        out.light.toLight = -glm::normalize(light.direction);
+    } else if (light.kind == Light::Kind::Point) {
+        out.light.toLight = glm::normalize(Vec3(0.3f, 1.0f, 0.2f));
+    }
+    out.light.color = light.color * light.intensity;
+}
+
+void SceneCollector::addFigure(const SkinnedMeshRenderer& renderer, std::vector<CapsuleInstance>& into, SceneDrawList& out) {
+    const GameObject& object = renderer.gameObject();
+    const FigureShape* byObject = Looks::lookup(looks_.figuresByObject, object.name());
+    poseInto(renderer, byObject ? *byObject : looks_.figure(renderer.mesh), into, out);
+}
+
+void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape, std::vector<CapsuleInstance>& into,
+                              SceneDrawList& out) {
+    const GameObject& object = renderer.gameObject();
+    const Animator* animator = animatorAbove(object);
+    MotionState motion = motionOf(animator);
+    if (!animator) {
+        // A figure without an animator idles on the real clock.
+        motion.motion = Motion::Idle;
+        const double loop = 2.4;
+        motion.phase = static_cast<float>(std::fmod(object.engine().time().unscaledTime(), loop) / loop);
+        motion.clipSeconds = static_cast<float>(loop);
+    }
+    segments_.clear();
+    poseFigure(shape, motion, renderer.materialSlot.color(), segments_);
+    const Mat4 world = object.transform().localToWorld();
+    const float scale = maxScale(world);
+    for (const FigureSegment& s : segments_) {
+        addSegment(into, Vec3(world * glm::vec4(s.a, 1.0f)), Vec3(world * glm::vec4(s.b, 1.0f)), s.radius * scale, s.color,
+                   s.glow);
+    }
+    ++out.figures;
+    // A soft shadow under the figure.
+    const Vec3 foot(world[3]);
+    const float radius = (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * scale * std::max(shape.height, 0.8f) / 1.8f;
+    card(out.shadows, Vec3(foot.x, 0.012f, foot.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
+         Color(0.0f, 0.0f, 0.0f, 0.35f), CardInstance::Disc);
+}
+
+void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
+    const GameObject& object = renderer.gameObject();
+    const MeshLook* look = Looks::lookup(looks_.meshes, object.name());
+    const float lookScale = look ? look->scale : 1.0f;
+    const Color color = renderer.materialSlot.color();
+    if (renderer.mesh == "Quad") {
+        addQuad(renderer, object, out);
+        return;
+    }
+    if (const FigureShape* figure = looks_.meshFigure(object.name(), renderer.mesh)) {
+        poseInto(renderer, *figure, out.capsules, out);
+        return;
+    }
+    const Mat4 world = object.transform().localToWorld();
+    if (renderer.mesh == "Sphere") {
+        const Vec3 at(world[3]);
+        const float radius = 0.5f * maxScale(world) * lookScale;
+        const bool glow = look && look->glow;
+        addSegment(out.capsules, at, at, radius, color, glow);
+        if (look && look->tracer) {
+            Trail& trail = trails_[&object];
+            const bool fresh = trail.frame != frame_ - 1 || glm::length(at - trail.last) > 3.0f;
+            if (!fresh && glm::length(at - trail.last) > 1e-4f) {
+                Vec3 from = trail.last;
+                if (glm::length(at - from) > kTracerLength) from = at + glm::normalize(from - at) * kTracerLength;
+                addSegment(out.capsules, from, at, radius * 0.6f, Color(1.0f, 0.95f, 0.7f, 1.0f), true);
+            }
+            trail.last = at;
+            trail.frame = frame_;
+        }
+        return;
+    }
+    // "Cube" and anything unknown: a box of the object's size.
+    out.boxes.push_back(BoxInstance{world * glm::scale(Mat4(1.0f), Vec3(lookScale)), color});
+}
+
+void SceneCollector::addQuad(const MeshRenderer& renderer, const GameObject& object, SceneDrawList& out) {
+    // A quad under a particle system is that system's particle, drawn while it plays.
+    if (const Transform* parent = object.transform().parent()) {
+        if (parent->gameObject().getComponent<ParticleSystem>()) return;
+    }
+    const QuadLook* look = Looks::lookup(looks_.quads, object.name());
+    const Color color = renderer.materialSlot.color();
+    if (!out.view.hasCamera) return;
+    const Vec3 right = out.view.right;
+    const Vec3 up = out.view.up;
+    if (look && look->style == QuadLook::Style::Gauge) {
+        const Transform* frame = &object.transform();
+        float fill = 1.0f;
+        for (int i = 0; i < look->frameLevels && frame->parent(); ++i) {
+            fill *= frame->localScale().x;
+            frame = frame->parent();
+        }
+        const Vec3 frameScale = worldScale(*frame);
+        const float width = look->size.x * frameScale.x;
+        const float height = look->size.y * frameScale.y;
+        const Vec3 centre = frame->position() + shakeOffset(frame->gameObject());
+        const float margin = 0.025f;
+        card(out.cards, centre, right * (0.5f * width + margin), up * (0.5f * height + margin), look->frameColor,
+             CardInstance::Solid);
+        const float shown = std::clamp(fill, 0.0f, 1.0f) * width;
+        const Vec3 towardsEye = glm::normalize(out.view.eye - centre) * 0.01f;
+        const Vec3 left = centre - right * (0.5f * width);
+        if (shown > 0.0f) {
+            card(out.cards, left + right * (0.5f * shown) + towardsEye, right * (0.5f * shown), up * (0.5f * height), color,
+                 CardInstance::Solid);
+        }
+        gauges_[&frame->gameObject()] = Gauge{left + right * shown + towardsEye, right, height, look->size.x};
+        return;
+    }
+    const Mat4 world = object.transform().localToWorld();
+    const Vec3 scale = worldScale(object.transform());
+    const Vec3 centre = Vec3(world[3]) + shakeOffset(object);
+    const Vec2 size = look ? look->size : Vec2(1.0f);
+    card(out.cards, centre, right * (0.5f * size.x * scale.x), up * (0.5f * size.y * scale.y), color, CardInstance::Solid);
+}
+
+void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& out) {
+    if (!system.isPlaying()) return;
+    const GameObject& object = system.gameObject();
+    const ParticleStyle* styled = Looks::lookup(looks_.particles, object.name());
+    const ParticleStyle style = styled ? *styled : looks_.defaultParticle;
+    const float duration = std::max(system.duration, 0.01f);
+    const float age = system.elapsed();
+    const float life = std::clamp(age / duration, 0.0f, 1.0f);
+    const Vec3 at = object.transform().position();
+    const Quat rotation = object.transform().rotation();
+    const float size = std::max(system.startSize.x, 0.01f);
+    Color color = system.startColor;
+    std::uint64_t seed = mixBits(reinterpret_cast<std::uintptr_t>(&system) ^ (static_cast<std::uint64_t>(system.playCount()) << 32));
+    const Vec3 right = out.view.right;
+    const Vec3 up = out.view.up;
+
+    auto sparks = [&](int count, float speed, float radius) {
+        for (int i = 0; i < count; ++i) {
+            const float yaw = unitFloat(seed) * 6.2831853f;
+            const float rise = 0.3f + 0.7f * unitFloat(seed);
+            const float fast = speed * (0.6f + 0.6f * unitFloat(seed));
+            const Vec3 velocity = Vec3(std::cos(yaw) * (1.0f - rise * 0.5f), rise, std::sin(yaw) * (1.0f - rise * 0.5f)) * fast;
+            const Vec3 p = at + velocity * age + Vec3(0.0f, 0.5f * kGravity * age * age, 0.0f);
+            const Vec3 v = velocity + Vec3(0.0f, kGravity * age, 0.0f);
+            const float r = radius * (1.0f - life);
+            if (r <= 0.001f) continue;
+            addSegment(out.capsules, p - v * 0.025f, p, r, color, true);
+        }
+    };
+
+    switch (style) {
+        case ParticleStyle::Flash: {
+            const float flare = size * (0.8f + 0.6f * life);
+            Color c = color;
+            c.a = 1.0f - life;
+            card(out.glows, at, right * flare, up * flare, c, CardInstance::Flare);
+            card(out.glows, at, right * flare * 0.45f, up * flare * 0.45f, Color(1.0f, 1.0f, 0.9f, c.a), CardInstance::Disc);
+            break;
+        }
+        case ParticleStyle::Sparks: {
+            sparks(7, 2.2f * std::max(size / 0.3f, 0.5f), 0.022f * std::max(size / 0.3f, 0.6f));
+            if (life < 0.35f) {
+                Color c = color;
+                c.a = 1.0f - life / 0.35f;
+                card(out.glows, at, right * size * 0.6f, up * size * 0.6f, c, CardInstance::Disc);
+            }
+            break;
+        }
+        case ParticleStyle::Fireball: {
+            const float radius = size * (0.35f + 0.9f * std::sqrt(life));
+            const Color hot = glm::mix(Color(1.0f, 0.95f, 0.6f, 1.0f), color, std::min(1.0f, life * 2.0f));
+            card(out.glows, at + Vec3(0.0f, radius * 0.3f, 0.0f), right * radius, up * radius,
+                 Color(hot.r, hot.g, hot.b, 1.0f - life), CardInstance::Disc);
+            Color smoke(0.2f, 0.18f, 0.16f, 0.6f * (1.0f - life));
+            card(out.cards, at + Vec3(0.0f, radius * 0.8f + life, 0.0f), right * radius * 1.2f, up * radius * 1.2f, smoke,
+                 CardInstance::Disc);
+            sparks(10, 4.0f, 0.035f);
+            break;
+        }
+        case ParticleStyle::Shell: {
+            // Thrown out to the object's right and up, falling and coming to rest on the ground.
+            const Vec3 velocity = rotation * Vec3(1.6f, 1.8f, -0.3f);
+            Vec3 p = at + velocity * age + Vec3(0.0f, 0.5f * kGravity * age * age, 0.0f);
+            p.y = std::max(p.y, 0.02f);
+            const float spin = age * 25.0f;
+            const Vec3 axis = rotation * Vec3(std::cos(spin), std::sin(spin), 0.0f);
+            const float length = std::max(size, 0.03f);
+            addSegment(out.capsules, p - axis * length, p + axis * length, length * 0.4f, color, false);
+            break;
+        }
+        case ParticleStyle::Chunk: {
+            const Transform* parent = object.transform().parent();
+            auto gauge = parent ? gauges_.find(&parent->gameObject()) : gauges_.end();
+            if (gauge == gauges_.end()) break;
+            const Gauge& g = gauge->second;
+            Color c = color;
+            const auto& children = object.transform().children();
+            if (!children.empty()) {
+                if (const auto* look = children.front()->gameObject().getComponent<Renderer>()) c = look->materialSlot.color();
+            }
+            c.a = 1.0f - life;
+            const float width = size * g.unitWidth;
+            const Vec3 centre = g.fillEnd + g.right * (0.5f * width + 0.6f * age) + up * (1.2f * age + 0.5f * kGravity * age * age);
+            const float tilt = age * 6.0f;
+            const Vec3 r = (g.right * std::cos(tilt) + up * std::sin(tilt)) * (0.5f * width);
+            const Vec3 u = (up * std::cos(tilt) - g.right * std::sin(tilt)) * (0.5f * g.height);
+            card(out.cards, centre, r, u, c, CardInstance::Solid);
+            break;
+        }
+        case ParticleStyle::Swirl: {
+            const float radius = size * 0.25f * (0.6f + 0.6f * life);
+            const float fade = std::min(1.0f, (1.0f - life) * 3.0f);
+            for (int i = 0; i < 14; ++i) {
+                const float k = static_cast<float>(i) / 14.0f;
+                const float angle = k * 6.2831853f + age * 5.0f;
+                const float height = std::fmod(k * size * 0.5f + age * size * 0.35f, size * 0.6f);
+                const Vec3 p = at + Vec3(std::cos(angle) * radius, height, std::sin(angle) * radius);
+                Color c = color;
+                c.a = fade * (1.0f - height / (size * 0.6f));
+                card(out.glows, p, right * size * 0.05f, up * size * 0.05f, c, CardInstance::Disc);
+            }
+            Color column = color;
+            column.a = 0.5f * fade;
+            card(out.glows, at + Vec3(0.0f, size * 0.3f, 0.0f), right * radius * 0.6f, up * size * 0.35f, column, CardInstance::Disc);
+            break;
+        }
+        case ParticleStyle::Puff: {
+            const float radius = size * (0.5f + life);
+            color.a *= 0.7f * (1.0f - life);
+            card(out.cards, at + Vec3(0.0f, life * 0.5f, 0.0f), right * radius, up * radius, color, CardInstance::Disc);
+            break;
+        }
+    }
+}
+
+void SceneCollector::card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up, Color color,
+                          CardInstance::Style style) {
+    into.push_back(CardInstance{glm::vec4(centre, static_cast<float>(style)), glm::vec4(right, 0.0f), glm::vec4(up, 0.0f), color});
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// Turns the scene's components into a SceneDrawList: the active camera (the last enabled camera
+// on an active object) with its image effects, the first light, mesh renderers as boxes, balls
+// and cards, skinned renderers as posed stick figures, each mesh combiner's members as one batch,
+// playing particle systems, and shake offsets. It reads the scene and never changes it.
+
+#include <cstdint>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/window/Looks.h"
+#include "engine/window/SceneDrawList.h"
+
+namespace engine {
+
+class Animator;
+class Camera;
+class Component;
+class Engine;
+class GameObject;
+class Light;
+class MeshCombiner;
+class MeshRenderer;
+class ParticleSystem;
+class Renderer;
+class SkinnedMeshRenderer;
+
+class SceneCollector {
+public:
+    explicit SceneCollector(const Looks& looks) : looks_(looks) {}
+
+    // aspect: width / height of the picture.
+    void collect(Engine& engine, float aspect, SceneDrawList& out);
+
+    // The motion an animator shows now (its state, clip time and event moments).
+    MotionState motionOf(const Animator* animator);
+
+private:
+    enum class Kind { Other, Mesh, Skinned, Particles, Camera, Light, Combiner };
+    struct Gauge {
+        Vec3 fillEnd{0.0f};
+        Vec3 right{1.0f, 0.0f, 0.0f};
+        float height = 0.1f;
+        float unitWidth = 1.0f;
+    };
+    struct Trail {
+        Vec3 last{0.0f};
+        std::int64_t frame = 0;
+    };
+
+    Kind kindOf(const Component& component);
+    void addFigure(const SkinnedMeshRenderer& renderer, std::vector<CapsuleInstance>& into, SceneDrawList& out);
+    void poseInto(const Renderer& renderer, const FigureShape& shape, std::vector<CapsuleInstance>& into, SceneDrawList& out);
+    void addMesh(const MeshRenderer& renderer, SceneDrawList& out);
+    void addQuad(const MeshRenderer& renderer, const GameObject& object, SceneDrawList& out);
+    void addParticles(const ParticleSystem& particles, SceneDrawList& out);
+    void setCamera(const Camera& camera, float aspect, SceneDrawList& out);
+    void setLight(const Light& light, SceneDrawList& out);
+    static void card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up, Color color,
+              CardInstance::Style style);
+
+    const Looks& looks_;
+    std::unordered_map<std::type_index, Kind> kinds_;
+    std::unordered_map<std::string, MotionName> motionNames_;
+    std::unordered_map<const GameObject*, Gauge> gauges_;
+    std::unordered_map<const GameObject*, Trail> trails_;
+    std::vector<FigureSegment> segments_;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Draws a SceneDrawList with OpenGL 3.3: the background, boxes, ground shadows, capsules (every
+// combined batch in one instanced draw of its own), blended and glowing cards, then the camera's
+// image effects as full-screen passes. Needs a current GL context for its whole life.
+
+#include <memory>
+
+#include "engine/window/GlMeshes.h"
+#include "engine/window/GlProgram.h"
+#include "engine/window/SceneDrawList.h"
+
+namespace engine {
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws into the window's framebuffer (0) at the given pixel size. seconds: a running clock
+    // for the animated effects. A list without a camera draws the backdrop gradient only.
+    void draw(const SceneDrawList& list, int width, int height, float seconds, const Color& backdropTop,
+              const Color& backdropBottom);
+
+    // Instanced draw calls issued by the last draw().
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Target;
+    void drawScene(const SceneDrawList& list);
+    void drawPasses(const SceneDrawList& list, int width, int height, float seconds);
+    void ensureTargets(int width, int height);
+
+    GlProgram boxProgram_, capsuleProgram_, cardProgram_, backdropProgram_, gradingProgram_, glitchProgram_;
+    InstancedMesh cube_, capsule_, card_;
+    GLuint emptyVao_ = 0;
+    std::unique_ptr<Target> targets_[2];
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

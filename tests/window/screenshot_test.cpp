@@ -1,0 +1,146 @@
+// The game in its window under a virtual display (Xvfb with Mesa's software renderer): scripts
+// play to each screen and save what is drawn; every picture must hold a drawn frame.
+//
+// Set WINDOW_TEST_PICTURES to a folder to keep the pictures for a look.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PictureCheck.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+using test_support::TempDir;
+
+std::string xvfbRun() {
+    for (const char* path : {"/usr/bin/xvfb-run", "/usr/local/bin/xvfb-run"}) {
+        if (std::filesystem::exists(path)) return path;
+    }
+    return {};
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (xvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual display for the window";
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (const char* keep = std::getenv("WINDOW_TEST_PICTURES")) pictures_ = keep;
+        if (pictures_.empty()) pictures_ = dir_.path() / "pictures";
+        std::filesystem::create_directories(pictures_);
+    }
+
+    void prefs(const std::string& key, const std::string& value) {
+        const auto result = test_support::runGame({"prefs", "--data-dir", dir_.str(), "set", key, value});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+
+    // A player who has cleared the first nine stages and can field all three first kinds.
+    void veteranPlayer() {
+        for (int stage = 1; stage <= 9; ++stage) prefs("CLEARED_STAGE_1_" + std::to_string(stage), "3");
+        prefs("NO_PLAYERCOINS", "99999");
+        prefs("NO_PLAYERGEMS", "25");
+        prefs("UNLOCKED_UNIT_HANDGUN", "Yea");
+        prefs("UNLOCKED_UNIT_MACHINEGUN", "Yea");
+        prefs("SANDBOX_MODE_UNLOCKED", "1");
+        prefs("FIRST_GAME_ENTRY", "1");
+    }
+
+    std::filesystem::path picture(const std::string& name) const { return pictures_ / (name + ".png"); }
+
+    // Plays the script in the window; the lines may name pictures as {name}.
+    void play(std::vector<std::string> lines) {
+        const std::filesystem::path script = dir_.path() / "script.play";
+        std::ofstream out(script);
+        for (std::string line : lines) {
+            const std::size_t open = line.find('{');
+            if (open != std::string::npos) {
+                const std::size_t close = line.find('}', open);
+                line = line.substr(0, open) + picture(line.substr(open + 1, close - open - 1)).string();
+            }
+            out << line << '\n';
+        }
+        out.close();
+        const auto result = test_support::runProgram(
+            xvfbRun(), {"-a", "-s", "-screen 0 1280x720x24", STICK_LEGION_BINARY, "play", "--data-dir", dir_.str(), "--seed", "3",
+                        "--window", "1280x720", "--script", script.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    }
+
+    engine::Picture load(const std::string& name) {
+        engine::Picture picture;
+        std::string problem;
+        EXPECT_TRUE(engine::readPng(this->picture(name), picture, problem)) << problem;
+        return picture;
+    }
+
+    void expectDrawn(const std::string& name) {
+        const engine::Picture p = load(name);
+        EXPECT_EQ(p.width, 1280) << name;
+        EXPECT_EQ(p.height, 720) << name;
+        const window_test::PictureStats stats = window_test::pictureStats(p);
+        EXPECT_TRUE(window_test::looksDrawn(stats)) << name << ": " << stats.colours << " colours, the largest covering "
+                                                    << stats.largestShare << ", brightness spread " << stats.lumaSpread;
+    }
+
+    TempDir dir_;
+    std::filesystem::path pictures_;
+};
+
+// The title, the stage map, the army view of the boss stage, training, the sandbox set-up and an
+// open shop.
+TEST_F(ScreenshotTest, EveryPreparationScreenIsDrawn) {
+    veteranPlayer();
+    prefs("ACCEPT_PRIVACY_POLICY", "YES");
+    play({"wait 2", "screenshot {title}",
+          "press toTrainingScreen", "wait 2.5", "screenshot {training}", "press pressBackButton", "wait 2.5",
+          "press toSandboxSelectScreen", "wait 2.5", "screenshot {sandbox}", "press pressBackButton", "wait 2.5",
+          "press toStageSelectScreen", "wait 2", "screenshot {stage_map}",
+          "press showShopView Coins", "wait 1", "screenshot {shop}", "press hideShopView",
+          "press selectStage 1_BOSS", "wait 1", "press addUnit_StickFootSoldier", "press addUnit_StickSoldierHandGun",
+          "screenshot {army}", "quit"});
+    for (const char* name : {"title", "training", "sandbox", "stage_map", "shop", "army"}) expectDrawn(name);
+    // Gold coins in the top bar of the map; the shop's panel over a darkened screen.
+    EXPECT_GT(window_test::pixelsNear(load("stage_map"), 255, 204, 38, 40, 600, 0, 760, 80), 200u);
+    const engine::Picture shop = load("shop");
+    EXPECT_GT(window_test::pixelsNear(shop, 41, 51, 77, 12, 200, 100, 1080, 600), 100000u);
+}
+
+// 50 soldiers against the boss stage's 52 zombies, under way.
+TEST_F(ScreenshotTest, BossBattleWithFiftySoldiersIsDrawn) {
+    veteranPlayer();
+    prefs("ACCEPT_PRIVACY_POLICY", "YES");
+    std::vector<std::string> lines = {"wait 2", "press toStageSelectScreen", "wait 2", "press selectStage 1_BOSS", "wait 1"};
+    for (int i = 0; i < 20; ++i) lines.push_back("press addUnit_StickFootSoldier");
+    for (int i = 0; i < 15; ++i) {
+        lines.push_back("press addUnit_StickSoldierHandGun");
+        lines.push_back("press addUnit_StickSoldierMachineGun");
+    }
+    lines.insert(lines.end(), {"press toGameScreen", "wait 16", "screenshot {battle}", "dump", "quit"});
+    play(lines);
+    expectDrawn("battle");
+    const engine::Picture battle = load("battle");
+    // Green bars over the soldiers, red ones over the zombies.
+    EXPECT_GT(window_test::pixelsNear(battle, 60, 200, 80, 40), 300u);
+    EXPECT_GT(window_test::pixelsNear(battle, 220, 50, 40, 40), 300u);
+}
+
+// A won stage shows its stars.
+TEST_F(ScreenshotTest, VictoryShowsItsStars) {
+    veteranPlayer();
+    prefs("ACCEPT_PRIVACY_POLICY", "YES");
+    std::vector<std::string> lines = {"wait 2", "press toStageSelectScreen", "wait 2", "press selectStage 1_1", "wait 1"};
+    for (int i = 0; i < 8; ++i) lines.push_back("press addUnit_StickFootSoldier");
+    lines.insert(lines.end(), {"press toGameScreen", "wait 26.5", "screenshot {victory}", "quit"});
+    play(lines);
+    expectDrawn("victory");
+    // Three gold stars in the result panel.
+    EXPECT_GT(window_test::pixelsNear(load("victory"), 255, 216, 25, 45, 420, 200, 860, 340), 6000u);
+}
+
+}  // namespace
