@@ -169,7 +169,7 @@ engine::UiLooks gameUiLooks() {
     add("panel", Icon::Panel);
     add("row", Icon::Panel);
     add("button", Icon::Button);
-    add("tab_focus", Icon::Frame, Color(1.0f, 0.9f, 0.4f, 1.0f));
+    add("tab_focus", Icon::Plain, Color(1.0f, 0.9f, 0.4f, 1.0f));
     add("coin", Icon::Coin, Color(1.0f, 0.8f, 0.15f, 1.0f));
     add("gem", Icon::Gem, Color(0.3f, 0.85f, 1.0f, 1.0f));
     add("star", Icon::Star, Color(1.0f, 0.85f, 0.1f, 1.0f));
@@ -194,6 +194,12 @@ engine::UiLooks gameUiLooks() {
     add("enemyStill_3_ZombieHoodieSoldier", Icon::Zombie, Color(0.45f, 0.45f, 0.6f, 1.0f));
     add("enemyStill_4_ZombieFootSoldierWithWeapon", Icon::Zombie, Color(0.7f, 0.65f, 0.35f, 1.0f));
     add("enemybossStill_1_ZombieSnapper", Icon::Zombie, Color(0.9f, 0.35f, 0.25f, 1.0f));
+    // The sandbox's zombie rows.
+    add("unit_ZombieFootSoldier", Icon::Zombie, Color(0.5f, 0.75f, 0.35f, 1.0f));
+    add("unit_ZombieTankSoldier", Icon::Zombie, Color(0.4f, 0.55f, 0.7f, 1.0f));
+    add("unit_ZombieHoodieSoldier", Icon::Zombie, Color(0.45f, 0.45f, 0.6f, 1.0f));
+    add("unit_ZombieFootSoldierWithWeapon", Icon::Zombie, Color(0.7f, 0.65f, 0.35f, 1.0f));
+    add("unit_ZombieBoss_Snapper", Icon::Zombie, Color(0.9f, 0.35f, 0.25f, 1.0f));
     return ui;
 }
 

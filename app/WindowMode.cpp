@@ -26,6 +26,7 @@ std::unique_ptr<engine::GameWindow> openGameWindow(engine::Engine& engine, const
     options.ui = gameUiLooks();
     options.audio = settings.audio;
     options.acceptInput = settings.acceptInput;
+    options.finishEachPass = settings.finishEachPass;
     if (settings.audio) options.sounds = gameSoundBank();
     auto window = std::make_unique<engine::GameWindow>(std::move(options));
     window->attach(engine);

@@ -21,6 +21,7 @@ struct WindowSettings {
     bool interactive = true;  // vsync and pacing to the display; off for scripts and benchmarks
     bool audio = true;
     bool acceptInput = true;  // off for scripts: the pointer and keys do not reach the game
+    bool finishEachPass = false;  // time each part of a frame (benchmarks)
 };
 
 // Opens the game's window on the engine: its looks, sound bank and service dialogs. Throws

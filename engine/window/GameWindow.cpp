@@ -12,6 +12,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISystem.h"
 #include "engine/window/BackAction.h"
+#include "engine/window/GlApi.h"
 #include "engine/window/ImGuiLayer.h"
 #include "engine/window/PngFile.h"
 #include "engine/window/SceneCollector.h"
@@ -41,6 +42,11 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::attach(Engine& engine) {
     if (audio_) engine.system<Audio>().setBackend(audio_);
+}
+
+std::string GameWindow::videoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
 }
 
 int GameWindow::lastDrawCalls() const { return renderer_->drawCalls(); }
@@ -150,9 +156,11 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
 void GameWindow::step(Engine& engine, float realSeconds) {
     if (speed_.paused()) return;
     const float seconds = std::clamp(realSeconds, 0.0f, options_.frameLimit);
+    const auto start = Clock::now();
     speed_.beforeFrame(engine.time());
     engine.step(seconds);
     speed_.afterFrame(engine.time());
+    times_.step = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void GameWindow::drawHud() {
@@ -184,13 +192,22 @@ void GameWindow::drawHud() {
 }
 
 void GameWindow::render(Engine& engine, const std::filesystem::path* capture, std::string* problem, bool* saved) {
+    auto mark = Clock::now();
+    auto lap = [&](double& into) {
+        if (options_.finishEachPass) glFinish();
+        const auto now = Clock::now();
+        into = std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
     int width = 1, height = 1, pixelWidth = 1, pixelHeight = 1;
     window_->size(width, height);
     window_->pixelSize(pixelWidth, pixelHeight);
     collector_->collect(engine, static_cast<float>(pixelWidth) / static_cast<float>(std::max(pixelHeight, 1)), drawList_);
     if (audio_ && drawList_.view.hasCamera) audio_->setListener(drawList_.view.eye, drawList_.view.right);
+    lap(times_.collect);
     renderer_->draw(drawList_, pixelWidth, pixelHeight, static_cast<float>(engine.time().unscaledTime()), options_.looks.backdropTop,
                     options_.looks.backdropBottom);
+    lap(times_.scene);
 
     imgui_->beginFrame();
     painter_->paint(engine, static_cast<float>(width), static_cast<float>(height), *ImGui::GetBackgroundDrawList());
@@ -202,11 +219,13 @@ void GameWindow::render(Engine& engine, const std::filesystem::path* capture, st
     released_ = false;
     drawHud();
     imgui_->endFrame();
+    lap(times_.views);
     if (capture) {
         const Picture picture = readFramebuffer(pixelWidth, pixelHeight);
         *saved = writePng(*capture, picture, *problem);
     }
     window_->swap();
+    lap(times_.show);
 }
 
 void GameWindow::present(Engine& engine) { render(engine, nullptr, nullptr, nullptr); }

@@ -30,6 +30,12 @@ class SceneCollector;
 class SceneRenderer;
 class UiPainter;
 
+// Where the last frame's time went, in milliseconds. With a software renderer the drawing is
+// mostly done when the frame is shown, so `show` holds most of it unless `finishEachPass`.
+struct FrameTimes {
+    double step = 0.0, collect = 0.0, scene = 0.0, views = 0.0, show = 0.0;
+};
+
 struct GameWindowOptions {
     WindowOptions window;
     Looks looks;
@@ -39,6 +45,7 @@ struct GameWindowOptions {
     float frameLimit = 1.0f / 30.0f;  // the longest real frame handed to the engine
     bool paceToDisplay = true;        // wait out the rest of a 1/60 s frame when vsync does not
     bool acceptInput = true;          // off: events are taken from the window but not acted on
+    bool finishEachPass = false;      // wait for the GPU after each part of a frame (for timing them)
 };
 
 class GameWindow {
@@ -71,9 +78,12 @@ public:
     const SceneDrawList& lastDrawList() const { return drawList_; }
     const UiPainter& painter() const { return *painter_; }
     std::string rendererName() const { return window_->rendererName(); }
+    // The SDL video driver in use ("x11", "offscreen", ...).
+    std::string videoDriver() const;
     const std::string& audioProblem() const { return audioProblem_; }
     bool hasAudio() const { return static_cast<bool>(audio_); }
     int lastDrawCalls() const;
+    const FrameTimes& lastFrameTimes() const { return times_; }
     // Escape's effect, as a key press would have it.
     void back(Engine& engine);
 
@@ -106,6 +116,7 @@ private:
     std::chrono::steady_clock::time_point lastFrame_;
     bool firstFrame_ = true;
     double frameMsAverage_ = 0.0;
+    FrameTimes times_;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/window/GlMeshes.h"
 
-#include <cmath>
-
 namespace engine {
 
 namespace {
@@ -82,55 +80,6 @@ MeshData cubeMesh() {
         }
         mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    return mesh;
-}
-
-MeshData capsuleMesh(int segments, int rings) {
-    MeshData mesh;
-    mesh.floatsPerVertex = 4;
-    mesh.attributes = {{0, 3, 0}, {1, 1, 3 * sizeof(float)}};
-    const float pi = 3.14159265f;
-    auto ring = [&](float latitude, float end) {
-        const auto first = static_cast<GLuint>(mesh.vertices.size() / 4);
-        for (int s = 0; s < segments; ++s) {
-            const float angle = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
-            const float c = std::cos(latitude);
-            mesh.vertices.insert(mesh.vertices.end(), {c * std::cos(angle), std::sin(latitude), c * std::sin(angle), end});
-        }
-        return first;
-    };
-    auto stitch = [&](GLuint lower, GLuint upper) {
-        const auto n = static_cast<GLuint>(segments);
-        for (GLuint s = 0; s < n; ++s) {
-            const GLuint s1 = (s + 1) % n;
-            mesh.indices.insert(mesh.indices.end(), {lower + s, upper + s, upper + s1, lower + s, upper + s1, lower + s1});
-        }
-    };
-    auto pole = [&](float y, float end) {
-        const auto index = static_cast<GLuint>(mesh.vertices.size() / 4);
-        mesh.vertices.insert(mesh.vertices.end(), {0.0f, y, 0.0f, end});
-        return index;
-    };
-    auto fan = [&](GLuint ringStart, GLuint tip, bool top) {
-        const auto n = static_cast<GLuint>(segments);
-        for (GLuint s = 0; s < n; ++s) {
-            const GLuint s1 = (s + 1) % n;
-            if (top) {
-                mesh.indices.insert(mesh.indices.end(), {ringStart + s, tip, ringStart + s1});
-            } else {
-                mesh.indices.insert(mesh.indices.end(), {ringStart + s, ringStart + s1, tip});
-            }
-        }
-    };
-    // Bottom cap (the a end), from the pole up to the equator; then the top cap (the b end).
-    std::vector<GLuint> bottom, top;
-    for (int r = rings; r >= 0; --r) bottom.push_back(ring(-0.5f * pi * static_cast<float>(r) / static_cast<float>(rings + 1), 0.0f));
-    for (int r = 0; r <= rings; ++r) top.push_back(ring(0.5f * pi * static_cast<float>(r) / static_cast<float>(rings + 1), 1.0f));
-    fan(bottom.front(), pole(-1.0f, 0.0f), false);
-    for (std::size_t i = 0; i + 1 < bottom.size(); ++i) stitch(bottom[i], bottom[i + 1]);
-    stitch(bottom.back(), top.front());  // the side of the capsule
-    for (std::size_t i = 0; i + 1 < top.size(); ++i) stitch(top[i], top[i + 1]);
-    fan(top.back(), pole(1.0f, 1.0f), true);
     return mesh;
 }
 

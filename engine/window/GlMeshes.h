@@ -44,9 +44,6 @@ private:
 
 // A unit cube (-0.5 to 0.5) with face normals: position at location 0, normal at 1.
 MeshData cubeMesh();
-// A unit sphere split at its equator into two caps, for capsules: position (also the normal) at
-// location 0, the end it belongs to (0 the a end, 1 the b end) at location 1.
-MeshData capsuleMesh(int segments, int rings);
 // A square from -1 to 1 in x and y: corner at location 0.
 MeshData cardMesh();
 

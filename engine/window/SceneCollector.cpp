@@ -188,6 +188,7 @@ void SceneCollector::setCamera(const Camera& camera, float aspect, SceneDrawList
     out.view.projection =
         glm::perspective(glm::radians(camera.fieldOfView), std::max(aspect, 0.01f), camera.nearClip, camera.farClip);
     out.view.eye = eye;
+    out.view.nearClip = camera.nearClip;
     out.view.right = rotation * Vec3(1.0f, 0.0f, 0.0f);
     out.view.up = rotation * Vec3(0.0f, 1.0f, 0.0f);
     out.view.clear = camera.clearColor;

@@ -45,6 +45,7 @@ struct ViewSetup {
     Mat4 view{1.0f};
     Mat4 projection{1.0f};
     Vec3 eye{0.0f};
+    float nearClip = 0.3f;
     Vec3 right{1.0f, 0.0f, 0.0f};
     Vec3 up{0.0f, 1.0f, 0.0f};
     Color clear{0.19f, 0.30f, 0.47f, 1.0f};

@@ -50,47 +50,113 @@ float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.545
 void main() {
   // A faint tile pattern so that large surfaces read as ground and walls.
   vec2 cell = floor(vWorld.xz * 0.5 + vWorld.y * 0.37);
-  float grain = 0.94 + 0.06 * hash(cell);
+  float grain = 0.96 + 0.04 * hash(cell);
   outColor = vec4(shade(vColor.rgb * grain, normalize(vNormal), vWorld), vColor.a);
 }
 )";
 
+// Capsules are drawn as impostors: one card per capsule that covers its outline on screen, and a
+// ray cast per pixel against the true capsule, which writes the depth of the hit. Four vertices a
+// capsule instead of a mesh keeps a software renderer's vertex work small.
 const char* kCapsuleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in float aEnd;
+layout(location = 0) in vec2 aCorner;
 layout(location = 2) in vec4 iA;
 layout(location = 3) in vec4 iB;
 layout(location = 4) in vec4 iColor;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out float vGlow;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform float uNear;
+out vec3 vViewPos;
+flat out vec3 vA;
+flat out vec3 vB;
+flat out float vRadius;
+flat out vec4 vColor;
+flat out float vGlow;
+// Where a sphere's outline falls on the plane z = plane (view space, looking down -z).
+vec3 onPlane(vec3 c, float r, float plane) {
+  float distance2 = max(dot(c, c) - r * r, 1e-6);
+  return vec3(c.xy * (plane / c.z), abs(plane) * r / sqrt(distance2) * 1.15);
+}
 void main() {
-  vec3 axis = iB.xyz - iA.xyz;
-  float len = length(axis);
-  vec3 z = len > 1e-5 ? axis / len : vec3(0.0, 1.0, 0.0);
-  vec3 t = abs(z.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
-  vec3 x = normalize(cross(t, z));
-  vec3 y = cross(z, x);
-  vec3 n = x * aPos.x + z * aPos.y + y * aPos.z;
-  vec3 w = mix(iA.xyz, iB.xyz, aEnd) + n * iA.w;
-  vNormal = n;
-  vWorld = w;
+  vec3 a = (uView * vec4(iA.xyz, 1.0)).xyz;
+  vec3 b = (uView * vec4(iB.xyz, 1.0)).xyz;
+  float r = iA.w;
+  vA = a;
+  vB = b;
+  vRadius = r;
   vColor = iColor;
   vGlow = iB.w;
-  gl_Position = uViewProj * vec4(w, 1.0);
+  float plane = min(max(a.z, b.z) + r, -uNear * 1.01);
+  if (min(a.z, b.z) - r > -uNear) {  // wholly behind the camera
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    vViewPos = vec3(0.0);
+    return;
+  }
+  vec3 pa = a.z < -uNear ? onPlane(a, r, plane) : vec3(a.xy, r * 4.0);
+  vec3 pb = b.z < -uNear ? onPlane(b, r, plane) : vec3(b.xy, r * 4.0);
+  vec2 d = pb.xy - pa.xy;
+  float len = length(d);
+  vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
+  vec2 across = vec2(-along.y, along.x);
+  float width = max(pa.z, pb.z);
+  vec2 p = aCorner.x < 0.0 ? pa.xy - along * pa.z : pb.xy + along * pb.z;
+  p += across * width * aCorner.y;
+  vViewPos = vec3(p, plane);
+  gl_Position = uProjection * vec4(vViewPos, 1.0);
 }
 )";
 
 const char* kCapsuleFragment = "#version 330 core\n" LIGHTING_GLSL R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in float vGlow;
+uniform mat4 uProjection;
+uniform mat4 uViewToWorld;
+in vec3 vViewPos;
+flat in vec3 vA;
+flat in vec3 vB;
+flat in float vRadius;
+flat in vec4 vColor;
+flat in float vGlow;
 out vec4 outColor;
+// Distance along the ray to the capsule a-b of radius r, or -1 when it is missed.
+float hit(vec3 rd, vec3 a, vec3 b, float r) {
+  vec3 ba = b - a;
+  vec3 oa = -a;
+  float baba = dot(ba, ba);
+  if (baba < 1e-10) {
+    float bq = dot(rd, oa);
+    float h = bq * bq - (dot(oa, oa) - r * r);
+    return h < 0.0 ? -1.0 : -bq - sqrt(h);
+  }
+  float bard = dot(ba, rd);
+  float baoa = dot(ba, oa);
+  float rdoa = dot(rd, oa);
+  float qa = baba - bard * bard;
+  float qb = baba * rdoa - baoa * bard;
+  float qc = baba * dot(oa, oa) - baoa * baoa - r * r * baba;
+  float h = qb * qb - qa * qc;
+  if (h >= 0.0) {
+    float t = (-qb - sqrt(h)) / qa;
+    float y = baoa + t * bard;
+    if (y > 0.0 && y < baba) return t;
+    vec3 oc = y <= 0.0 ? oa : -b;
+    float cb = dot(rd, oc);
+    float ch = cb * cb - (dot(oc, oc) - r * r);
+    if (ch > 0.0) return -cb - sqrt(ch);
+  }
+  return -1.0;
+}
 void main() {
-  vec3 lit = shade(vColor.rgb, normalize(vNormal), vWorld);
+  vec3 rd = normalize(vViewPos);
+  float t = hit(rd, vA, vB, vRadius);
+  if (t <= 0.0) discard;
+  vec3 p = rd * t;
+  vec3 ba = vB - vA;
+  float k = dot(ba, ba) > 1e-10 ? clamp(dot(p - vA, ba) / dot(ba, ba), 0.0, 1.0) : 0.0;
+  vec3 n = normalize(p - (vA + ba * k));
+  vec4 clip = uProjection * vec4(p, 1.0);
+  gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+  vec3 world = (uViewToWorld * vec4(p, 1.0)).xyz;
+  vec3 worldNormal = normalize(mat3(uViewToWorld) * n);
+  vec3 lit = shade(vColor.rgb, worldNormal, world);
   outColor = vec4(mix(lit, vColor.rgb * 1.3, vGlow), vColor.a);
 }
 )";
@@ -195,7 +261,7 @@ void main() {
   float split = uSplit * uIntensity * (0.6 + pick);
   vec3 c = vec3(texture(uImage, uv + vec2(split, 0.0)).r, texture(uImage, uv).g, texture(uImage, uv - vec2(split, 0.0)).b);
   vec2 block = floor(vUv * vec2(18.0, 10.0));
-  if (rand(block + tick * 0.37) > 1.0 - 0.06 * uIntensity) c = mix(c, vec3(rand(block + tick)), 0.6);
+  if (rand(block + tick * 0.37) > 1.0 - 0.015 * uIntensity) c = mix(c, vec3(rand(block + tick)), 0.35);
   c *= 0.9 + 0.1 * sin(vUv.y * 1400.0);
   outColor = vec4(c, 1.0);
 }
@@ -255,7 +321,7 @@ SceneRenderer::SceneRenderer()
       glitchProgram_("glitch", kFullScreenVertex, kGlitchFragment) {
     cube_.create(cubeMesh(), sizeof(BoxInstance),
                  {{2, 4, 0}, {3, 4, 16}, {4, 4, 32}, {5, 4, 48}, {6, 4, offsetof(BoxInstance, color)}});
-    capsule_.create(capsuleMesh(10, 2), sizeof(CapsuleInstance),
+    capsule_.create(cardMesh(), sizeof(CapsuleInstance),
                     {{2, 4, offsetof(CapsuleInstance, a)}, {3, 4, offsetof(CapsuleInstance, b)},
                      {4, 4, offsetof(CapsuleInstance, color)}});
     card_.create(cardMesh(), sizeof(CardInstance),
@@ -334,19 +400,17 @@ void SceneRenderer::drawScene(const SceneDrawList& list) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    // The camera's mirror of the z axis turns the winding around: front faces are clockwise.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
     setLighting(capsuleProgram_, list, viewProj);
+    capsuleProgram_.set("uView", list.view.view);
+    capsuleProgram_.set("uProjection", list.view.projection);
+    capsuleProgram_.set("uViewToWorld", glm::inverse(list.view.view));
+    capsuleProgram_.set("uNear", list.view.nearClip);
     capsule_.draw(list.capsules.data(), list.capsules.size());
     drawCalls_ += list.capsules.empty() ? 0 : 1;
     for (const auto& batch : list.batches) {
         capsule_.draw(batch.data(), batch.size());
         ++drawCalls_;
     }
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);

@@ -1,0 +1,198 @@
+// Tests that draw in a window: they need a display and skip without one. The test list runs
+// them again under Xvfb (window_tests_on_virtual_display). Set WINDOW_TEST_PICTURES to a folder
+// to keep the pictures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "PictureCheck.h"
+#include "app/WindowLooks.h"
+#include "app/WindowMode.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageEffects.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIImage.h"
+#include "engine/window/UiPainter.h"
+#include "services/LocalAdNetwork.h"
+#include "services/LocalPurchaseService.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+class OnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the Xvfb run of this test list draws these)";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (const char* keep = std::getenv("WINDOW_TEST_PICTURES")) folder_ = keep;
+        if (folder_.empty()) folder_ = dir_.path();
+        std::filesystem::create_directories(folder_);
+        engine_ = std::make_unique<engine::Engine>(3);
+        app::WindowSettings settings;
+        settings.interactive = false;
+        window_ = app::openGameWindow(*engine_, settings);
+    }
+    void TearDown() override {
+        window_.reset();
+        if (engine_) engine_->quit();
+    }
+
+    engine::Picture shoot(const std::string& name) {
+        const auto file = folder_ / (name + ".png");
+        std::string problem;
+        EXPECT_TRUE(window_->screenshot(*engine_, file, problem)) << problem;
+        engine::Picture picture;
+        EXPECT_TRUE(engine::readPng(file, picture, problem)) << problem;
+        return picture;
+    }
+
+    void ground() {
+        engine::GameObject* ground = engine_->createObject("Ground");
+        ground->transform().setPosition({0.0f, -0.05f, 4.0f});
+        ground->transform().setLocalScale({40.0f, 0.1f, 24.0f});
+        ground->addComponent<engine::MeshRenderer>("Cube")->material().color = engine::Color(0.36f, 0.45f, 0.27f, 1.0f);
+        engine_->createObject("Sun")->addComponent<engine::Light>(glm::normalize(Vec3(-0.4f, -1.0f, 0.5f)), engine::kWhite);
+    }
+
+    engine::Camera* camera(const Vec3& at, const Vec3& lookAt, float fov) {
+        engine::GameObject* object = engine_->createObject("Main Camera");
+        object->transform().setPosition(at);
+        const Vec3 d = glm::normalize(lookAt - at);
+        object->transform().setRotation(glm::angleAxis(std::atan2(d.x, d.z), Vec3(0.0f, 1.0f, 0.0f)) *
+                                        glm::angleAxis(std::asin(-d.y), Vec3(1.0f, 0.0f, 0.0f)));
+        return object->addComponent<engine::Camera>(fov, 0.3f, 100.0f);
+    }
+
+    test_support::TempDir dir_;
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::GameWindow> window_;
+};
+
+// Every figure in every motion, a picture per motion, posed by a clip of the game's naming.
+TEST_F(OnDisplay, EveryFigureIsPosedInEveryMotion) {
+    const char* meshes[] = {"StickSoldier", "StickSoldierHandGun", "StickSoldierMachineGun", "StickSoldierRailGun",
+                            "StickSoldierBazooka", "Zombie", "ZombieHoodie", "ZombieWeapon", "ZombieTank", "BossSnapper",
+                            "Dog", "BossWolf", "Tonberry"};
+    const engine::Color colours[] = {{0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.6f, 0.9f, 1}, {0.1f, 0.3f, 0.7f, 1}, {0.3f, 0.3f, 0.9f, 1},
+                                     {0.2f, 0.2f, 0.6f, 1}, {0.4f, 0.6f, 0.3f, 1}, {0.3f, 0.3f, 0.4f, 1}, {0.5f, 0.5f, 0.3f, 1},
+                                     {0.3f, 0.4f, 0.5f, 1}, {0.7f, 0.3f, 0.2f, 1}, {0.5f, 0.4f, 0.3f, 1}, {0.4f, 0.4f, 0.5f, 1},
+                                     {0.3f, 0.6f, 0.5f, 1}};
+    const struct {
+        const char* role;
+        float phase;
+    } motions[] = {{"Stop", 0.0f},         {"Walk", 0.25f},      {"Run", 0.25f},          {"MeleeAttack", 0.45f},
+                   {"RangeAttack", 0.32f}, {"Reload", 0.5f},     {"GetHit", 0.2f},        {"Death1", 1.0f},
+                   {"Death2", 0.5f},       {"SpotAndScream", 0.5f}, {"JumpAtEnemy", 0.55f}, {"Happy", 0.125f}};
+    ground();
+    camera({0.0f, 2.6f, -11.0f}, {0.0f, 0.9f, 0.0f}, 50.0f);
+    std::vector<engine::Animator*> animators;
+    for (std::size_t i = 0; i < std::size(meshes); ++i) {
+        engine::GameObject* unit = engine_->createObject(std::string("Unit_") + meshes[i]);
+        unit->transform().setPosition({-8.4f + 1.4f * static_cast<float>(i), 0.0f, (i % 2) * 1.5f});
+        unit->transform().setRotation(engine::yawDegrees(i % 3 == 0 ? -60.0f : (i % 3 == 1 ? 200.0f : 150.0f)));
+        engine::GameObject* body = engine_->createObject("Body", unit);
+        auto* renderer = body->addComponent<engine::SkinnedMeshRenderer>(meshes[i]);
+        renderer->material().color = colours[i];
+        auto controller = std::make_shared<engine::AnimatorController>("Gallery");
+        for (const auto& m : motions) {
+            std::vector<engine::AnimationEvent> events;
+            if (std::string(m.role) == "MeleeAttack") events.push_back({0.45f, "TKAttackEvent"});
+            if (std::string(m.role) == "RangeAttack") events.push_back({0.3f, "TKAttackRangeHandGunEvent"});
+            events.push_back({1.0f, "End"});
+            controller->addState(std::make_shared<engine::AnimationClip>(std::string("Gallery_") + m.role, 1.0f, false, events));
+        }
+        animators.push_back(unit->addComponent<engine::Animator>(controller));
+    }
+    for (const auto& m : motions) {
+        for (engine::Animator* animator : animators) animator->play(std::string("Gallery_") + m.role, 0, m.phase);
+        const engine::Picture picture = shoot(std::string("figures_") + m.role);
+        const auto stats = window_test::pictureStats(picture);
+        EXPECT_TRUE(window_test::looksDrawn(stats)) << m.role;
+        EXPECT_EQ(window_->lastDrawList().figures, static_cast<int>(std::size(meshes))) << m.role;
+    }
+}
+
+// The glitch effect the Tonberry's coming switches on, and colour grading, change the picture.
+TEST_F(OnDisplay, ImageEffectsChangeThePicture) {
+    ground();
+    engine::Camera* eye = camera({0.0f, 3.0f, -8.0f}, {0.0f, 0.5f, 0.0f}, 50.0f);
+    engine::GameObject* figure = engine_->createObject("zombieTonberry");
+    figure->addComponent<engine::MeshRenderer>("StickFigure")->material().color = engine::Color(0.35f, 0.55f, 0.3f, 1.0f);
+    const engine::Picture plain = shoot("effects_none");
+    auto* glitch = eye->gameObject().addComponent<engine::GlitchEffect>();
+    glitch->intensity = 1.0f;
+    glitch->colorSplit = 0.03f;
+    const engine::Picture glitched = shoot("effects_glitch");
+    glitch->setEnabled(false);
+    auto* grading = eye->gameObject().addComponent<engine::ColorGrading>();
+    grading->saturation = 0.0f;
+    const engine::Picture grey = shoot("effects_grey");
+
+    auto differing = [](const engine::Picture& a, const engine::Picture& b) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+            if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 30) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(differing(plain, glitched), 5000u);
+    // Without saturation every pixel is grey.
+    std::size_t coloured = 0;
+    for (std::size_t i = 0; i < grey.rgba.size(); i += 4) {
+        if (std::abs(grey.rgba[i] - grey.rgba[i + 1]) > 3 || std::abs(grey.rgba[i + 1] - grey.rgba[i + 2]) > 3) ++coloured;
+    }
+    EXPECT_EQ(coloured, 0u);
+    EXPECT_GT(differing(plain, grey), 5000u);
+}
+
+// The advert stand-in covers the screen with its countdown; the purchase dialog waits for an
+// answer; a button drawn by the view kit is found under the pointer.
+TEST_F(OnDisplay, ServiceDialogsAndButtonsAreDrawn) {
+    auto& network = engine_->system<engine::LocalAdNetwork>();
+    network.initialize([] {});
+    auto advert = network.createRewardedAd("unit");
+    advert->load({});
+    engine_->runFrames(40);
+    ASSERT_TRUE(advert->isLoaded());
+    advert->show();
+    engine_->runFrames(2);
+    ASSERT_TRUE(network.isShowing());
+    const auto shown = window_test::pictureStats(shoot("advert"));
+    EXPECT_TRUE(window_test::looksDrawn(shown));
+    window_->back(*engine_);  // Escape closes the advert early
+    EXPECT_FALSE(network.isShowing());
+
+    engine::GameObject* object = engine_->createObject("btnPlay");
+    object->addComponent<engine::RectLayout>()->place(Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 100.0f));
+    object->addComponent<engine::UIImage>("button");
+    int clicks = 0;
+    auto* button = object->addComponent<engine::UIButton>("toGameScreen");
+    button->caption = "Play";
+    button->onClick = [&] { ++clicks; };
+    shoot("button");
+    int width = 0, height = 0;
+    window_->window().size(width, height);
+    const Vec2 centre(0.5f * static_cast<float>(width), 0.5f * static_cast<float>(height));
+    EXPECT_EQ(window_->painter().buttonAt(centre), button);
+    EXPECT_EQ(window_->painter().buttonAt(centre + Vec2(0.0f, 0.5f * static_cast<float>(height) - 2.0f)), nullptr);
+    EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
