@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -88,6 +89,8 @@ void GameWindow::pointerUp(Vec2 at) {
     }
 }
 
+void GameWindow::setViewZoom(float zoom, Vec2 focus) { collector_->setViewZoom(zoom, focus); }
+
 void GameWindow::back(Engine& engine) {
     if (WindowOverlay* overlay = activeOverlay()) {
         overlay->back();
@@ -121,7 +124,19 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
                 speed_.togglePause();
             } else if (key == SDLK_F3 && !event.key.repeat) {
                 showStats_ = !showStats_;
+            } else if (key == SDLK_0 || key == SDLK_KP_0) {
+                collector_->setViewZoom(1.0f, Vec2(0.0f));
             }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.y == 0) break;
+            // Zoom towards the pointer: the point under it stays where it is.
+            const float before = collector_->viewZoom();
+            const float after = std::clamp(before * std::pow(1.15f, static_cast<float>(event.wheel.y)), 1.0f, 4.0f);
+            const Vec2 at(2.0f * pointer_.x / static_cast<float>(width) - 1.0f, 1.0f - 2.0f * pointer_.y / static_cast<float>(height));
+            collector_->setViewZoom(after, collector_->viewFocus() + at * (1.0f / before - 1.0f / after));
+            zoomedScene_ = engine.activeSceneName();
             break;
         }
         case SDL_MOUSEMOTION:
@@ -192,6 +207,10 @@ void GameWindow::drawHud() {
 }
 
 void GameWindow::render(Engine& engine, const std::filesystem::path* capture, std::string* problem, bool* saved) {
+    if (!zoomedScene_.empty() && zoomedScene_ != engine.activeSceneName()) {
+        collector_->setViewZoom(1.0f, Vec2(0.0f));
+        zoomedScene_.clear();
+    }
     auto mark = Clock::now();
     auto lap = [&](double& into) {
         if (options_.finishEachPass) glFinish();

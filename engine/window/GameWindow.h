@@ -4,7 +4,8 @@
 //
 // Keys: Escape goes back (an open overlay first, then the top-most panel's close button, then
 // the screen's one way out); F11 or Alt+Enter toggles full screen; 1 to 4 set the speed to
-// 0.5x, 1x, 2x, 4x, + and - step through them, P pauses; F3 shows frame statistics.
+// 0.5x, 1x, 2x, 4x, + and - step through them, P pauses; F3 shows frame statistics. The mouse
+// wheel zooms the picture towards the pointer (0 or a new screen resets it).
 
 #include <chrono>
 #include <filesystem>
@@ -82,8 +83,12 @@ public:
     std::string videoDriver() const;
     const std::string& audioProblem() const { return audioProblem_; }
     bool hasAudio() const { return static_cast<bool>(audio_); }
+    // Sounds being mixed now (0 without audio).
+    std::size_t soundsPlaying() const { return audio_ ? audio_->playing() : 0; }
     int lastDrawCalls() const;
     const FrameTimes& lastFrameTimes() const { return times_; }
+    // The view-only zoom of the wheel: factor 1 to 4 towards a point of the picture (-1 to 1).
+    void setViewZoom(float zoom, Vec2 focus);
     // Escape's effect, as a key press would have it.
     void back(Engine& engine);
 
@@ -117,6 +122,7 @@ private:
     bool firstFrame_ = true;
     double frameMsAverage_ = 0.0;
     FrameTimes times_;
+    std::string zoomedScene_;
 };
 
 }  // namespace engine

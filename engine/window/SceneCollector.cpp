@@ -178,6 +178,12 @@ void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
     }
 }
 
+void SceneCollector::setViewZoom(float zoom, Vec2 focus) {
+    zoom_ = std::clamp(zoom, 1.0f, 4.0f);
+    const float room = 1.0f - 1.0f / zoom_;
+    focus_ = glm::clamp(focus, Vec2(-room), Vec2(room));
+}
+
 void SceneCollector::setCamera(const Camera& camera, float aspect, SceneDrawList& out) {
     const Transform& t = camera.transform();
     const Vec3 eye = t.position();
@@ -187,6 +193,14 @@ void SceneCollector::setCamera(const Camera& camera, float aspect, SceneDrawList
     out.view.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
     out.view.projection =
         glm::perspective(glm::radians(camera.fieldOfView), std::max(aspect, 0.01f), camera.nearClip, camera.farClip);
+    if (zoom_ > 1.0f) {
+        Mat4 zoom(1.0f);
+        zoom[0][0] = zoom_;
+        zoom[1][1] = zoom_;
+        zoom[3][0] = -zoom_ * focus_.x;
+        zoom[3][1] = -zoom_ * focus_.y;
+        out.view.projection = zoom * out.view.projection;
+    }
     out.view.eye = eye;
     out.view.nearClip = camera.nearClip;
     out.view.right = rotation * Vec3(1.0f, 0.0f, 0.0f);

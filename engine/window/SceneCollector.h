@@ -34,6 +34,12 @@ public:
     // aspect: width / height of the picture.
     void collect(Engine& engine, float aspect, SceneDrawList& out);
 
+    // A view-only zoom of the camera's picture (1 to 4) towards a point of it (-1 to 1 each way);
+    // the scene's cameras are left as they are.
+    void setViewZoom(float zoom, Vec2 focus);
+    float viewZoom() const { return zoom_; }
+    Vec2 viewFocus() const { return focus_; }
+
     // The motion an animator shows now (its state, clip time and event moments).
     MotionState motionOf(const Animator* animator);
 
@@ -68,6 +74,8 @@ private:
     std::unordered_map<const GameObject*, Trail> trails_;
     std::vector<FigureSegment> segments_;
     std::int64_t frame_ = 0;
+    float zoom_ = 1.0f;
+    Vec2 focus_{0.0f};
 };
 
 }  // namespace engine

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BossBattle.h"
 #include "PictureCheck.h"
 #include "app/WindowLooks.h"
 #include "app/WindowMode.h"
+#include "engine/audio/Audio.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -41,10 +43,23 @@ protected:
         if (const char* keep = std::getenv("WINDOW_TEST_PICTURES")) folder_ = keep;
         if (folder_.empty()) folder_ = dir_.path();
         std::filesystem::create_directories(folder_);
-        engine_ = std::make_unique<engine::Engine>(3);
+        use(std::make_unique<engine::Engine>(3));
+    }
+    // Draws that engine from now on, in a new window.
+    void use(std::unique_ptr<engine::Engine> engine) {
+        window_.reset();
+        if (engine_) engine_->quit();
+        engine_ = std::move(engine);
         app::WindowSettings settings;
         settings.interactive = false;
         window_ = app::openGameWindow(*engine_, settings);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window_->pollEvents(*engine_);
+            window_->step(*engine_, engine::Engine::kFixedFrame);
+            window_->present(*engine_);
+        }
     }
     void TearDown() override {
         window_.reset();
@@ -193,6 +208,28 @@ TEST_F(OnDisplay, ServiceDialogsAndButtonsAreDrawn) {
     EXPECT_EQ(window_->painter().buttonAt(centre), button);
     EXPECT_EQ(window_->painter().buttonAt(centre + Vec2(0.0f, 0.5f * static_cast<float>(height) - 2.0f)), nullptr);
     EXPECT_EQ(clicks, 0);
+}
+
+// The boss battle up close while the armies meet: shots flash, bars throw off their chunks,
+// and the battle's sounds reach the mixer.
+TEST_F(OnDisplay, BossBattleUpCloseShowsShotsHitsAndSound) {
+    use(window_test::bossBattle(20, 15, 15));
+    ASSERT_TRUE(window_->hasAudio()) << window_->audioProblem();
+    frames(9 * 60);
+    window_->setViewZoom(2.5f, Vec2(-0.05f, 0.05f));
+    bool flashes = false, chunks = false, sounding = false;
+    for (int i = 0; i < 120 && !(flashes && chunks && sounding); ++i) {
+        frames(1);
+        const engine::SceneDrawList& list = window_->lastDrawList();
+        flashes = flashes || !list.glows.empty();
+        chunks = chunks || list.cards.size() > 2u * static_cast<std::size_t>(list.figures);
+        sounding = sounding || window_->soundsPlaying() > 0;
+    }
+    EXPECT_TRUE(flashes);
+    EXPECT_TRUE(chunks);
+    EXPECT_TRUE(sounding);
+    EXPECT_GT(engine_->system<engine::Audio>().totalPlays(), 0u);
+    EXPECT_TRUE(window_test::looksDrawn(window_test::pictureStats(shoot("battle_up_close"))));
 }
 
 }  // namespace
