@@ -205,37 +205,45 @@ void Engine::runStarts() {
         if (!component || component->started_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
         if (component->owner_->destroyRequested_) continue;
         component->started_ = true;
-        behaviours_.push_back(component);
+        updates_.push_back(component);
+        lateUpdates_.push_back(component);
         component->Start();
     }
     startQueue_.clear();
 }
 
-void Engine::runBehaviours(bool late) {
-    const std::size_t count = behaviours_.size();  // components started meanwhile wait a frame
+template <bool Late>
+void Engine::runBehaviours() {
+    std::vector<Component*>& list = Late ? lateUpdates_ : updates_;
+    const auto wantsCall = [](const Component* c) { return Late ? c->wantsLateUpdate_ : c->wantsUpdate_; };
+    const std::size_t count = list.size();  // components started meanwhile wait a frame
+    bool dropOuts = false;  // entries to remove (others cleared later are seen by a later pass)
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = behaviours_[i];
-        if (!component || !(late ? component->wantsLateUpdate_ : component->wantsUpdate_)) continue;
+        Component* component = list[i];
+        if (!component || !wantsCall(component)) {
+            dropOuts = true;
+            continue;
+        }
         if (!component->enabled_ || component->owner_->destroyed_ || !component->owner_->activeInHierarchy()) continue;
-        if (late) {
+        if constexpr (Late) {
             component->LateUpdate();
         } else {
             component->Update();
         }
+        if (!wantsCall(component)) dropOuts = true;
     }
-    if (late) {
-        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                         [](const Component* c) {
-                                             return !c || (!c->wantsUpdate_ && !c->wantsLateUpdate_);
-                                         }),
-                          behaviours_.end());
+    if (dropOuts) {
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Component* c) { return !c || !wantsCall(c); }),
+                   list.end());
     }
 }
 
 void Engine::forgetBehaviour(const Component* component) {
     if (!component->started_) return;
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), component);
-    if (it != behaviours_.end()) *it = nullptr;
+    for (std::vector<Component*>* list : {&updates_, &lateUpdates_}) {
+        auto it = std::find(list->begin(), list->end(), component);
+        if (it != list->end()) *it = nullptr;
+    }
 }
 
 void Engine::step(float realSeconds) {
@@ -245,10 +253,10 @@ void Engine::step(float realSeconds) {
     runHooks(FramePhase::Physics);
     runHooks(FramePhase::Navigation);
     runStarts();
-    runBehaviours(false);
+    runBehaviours<false>();
     scheduler_.runSegment(Segment::Update);
     runHooks(FramePhase::Animation);
-    runBehaviours(true);
+    runBehaviours<true>();
     scheduler_.runSegment(Segment::LateUpdate);
     scheduler_.runSegment(Segment::RealtimeUpdate);
     scheduler_.runSlowUpdateIfDue();

@@ -122,7 +122,8 @@ private:
     void wakeComponent(Component& component);
     void queueStart(Component& component);
     void runStarts();
-    void runBehaviours(bool late);
+    template <bool Late>
+    void runBehaviours();
     void runHooks(FramePhase phase);
     void completeDestruction();
     void destroyNow(GameObject& object);
@@ -138,9 +139,10 @@ private:
     int constructionDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Ref<Component>> startQueue_;  // woken components waiting for their first frame
-    // Started components that may have per-frame work, in start order; entries of destroyed
-    // components are cleared, and components without Update/LateUpdate drop out after one call.
-    std::vector<Component*> behaviours_;
+    // Started components that may have Update / LateUpdate work, in start order; entries of
+    // destroyed components are cleared, and components without the work drop out after one call.
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;
