@@ -95,24 +95,26 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
 }
 
 void Physics::reportNewPairs() {
-    // One entry per pair: the earliest time it was touched, and whether it still overlaps.
-    std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) {
-        return a.key != b.key ? a.key < b.key : a.time < b.time;
-    });
+    // The pairs overlapping now; and the touches of pairs that did not overlap before, one per
+    // pair: the earliest (most touches are of pairs that go on overlapping, so only the few new
+    // ones are sorted).
     nextPairs_.clear();
     events_.clear();
-    for (std::size_t i = 0; i < touches_.size();) {
-        Touch merged = touches_[i];
-        for (++i; i < touches_.size() && touches_[i].key == merged.key; ++i) {
-            merged.overlapsAtEnd = merged.overlapsAtEnd || touches_[i].overlapsAtEnd;
-        }
-        if (merged.overlapsAtEnd) nextPairs_.push_back(merged.key);
-        if (!std::binary_search(pairs_.begin(), pairs_.end(), merged.key)) events_.push_back(merged);
+    for (const Touch& touch : touches_) {
+        if (touch.overlapsAtEnd) nextPairs_.push_back(touch.key);
+        if (!std::binary_search(pairs_.begin(), pairs_.end(), touch.key)) events_.push_back(touch);
     }
+    std::sort(nextPairs_.begin(), nextPairs_.end());
+    nextPairs_.erase(std::unique(nextPairs_.begin(), nextPairs_.end()), nextPairs_.end());
     pairs_.swap(nextPairs_);
     touches_.clear();
     if (events_.empty()) return;
 
+    std::sort(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) {
+        return a.key != b.key ? a.key < b.key : a.time < b.time;
+    });
+    events_.erase(std::unique(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) { return a.key == b.key; }),
+                  events_.end());
     std::sort(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) {
         return a.time != b.time ? a.time < b.time : a.key < b.key;
     });
