@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
@@ -57,14 +60,29 @@ std::string checkSource(const NavMeshSource& s) {
     return {};
 }
 
-}  // namespace
+bool sameBox(const NavBox& a, const NavBox& b) { return a.min == b.min && a.max == b.max; }
 
-float navMeshCellSize(const NavMeshSource& source) { return source.agentRadius; }
+bool sameSource(const NavMeshSource& a, const NavMeshSource& b) {
+    return a.minX == b.minX && a.maxX == b.maxX && a.minZ == b.minZ && a.maxZ == b.maxZ &&
+           a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight &&
+           std::equal(a.obstacles.begin(), a.obstacles.end(), b.obstacles.begin(), b.obstacles.end(), sameBox);
+}
 
-DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& error) {
-    error = checkSource(source);
-    if (!error.empty()) return nullptr;
+// Every battle is fought on the same field: the tile data of the latest build is kept, and a build
+// from the same geometry copies it instead of running Recast again.
+struct BuiltTile {
+    std::mutex mutex;
+    NavMeshSource source;
+    std::vector<unsigned char> data;
+};
 
+BuiltTile& lastBuild() {
+    static BuiltTile built;
+    return built;
+}
+
+// The data of the mesh's one tile, as Detour creates it; empty with a message on failure.
+std::vector<unsigned char> buildTile(const NavMeshSource& source, std::string& error) {
     const float cs = navMeshCellSize(source);
     float top = 2.0f;
     for (const NavBox& box : source.obstacles) top = std::max(top, box.max.y + 1.0f);
@@ -101,12 +119,12 @@ DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& er
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
         !rcRasterizeTriangles(&ctx, ground, 4, triangles, areas, 2, *solid, cfg.walkableClimb)) {
         error = "could not rasterise the ground";
-        return nullptr;
+        return {};
     }
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> compact(rcAllocCompactHeightfield());
     if (!compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact)) {
         error = "could not build the compact heightfield";
-        return nullptr;
+        return {};
     }
     solid.reset();
     // Obstacles cut holes before erosion, so the clearance applies around them too.
@@ -120,27 +138,27 @@ DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& er
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact) ||
         !rcBuildRegionsMonotone(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = "could not build walkable regions";
-        return nullptr;
+        return {};
     }
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
         error = "could not trace the walkable outlines";
-        return nullptr;
+        return {};
     }
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> polys(rcAllocPolyMesh());
     if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) {
         error = "could not build the polygon mesh";
-        return nullptr;
+        return {};
     }
     if (polys->npolys == 0) {
         error = "nothing is walkable: the ground is too small for the agent radius or covered by obstacles";
-        return nullptr;
+        return {};
     }
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
     if (!detail ||
         !rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
         error = "could not build the detail mesh";
-        return nullptr;
+        return {};
     }
     for (int i = 0; i < polys->npolys; ++i) {
         polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
@@ -172,8 +190,36 @@ DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& er
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
         error = "could not create the navigation mesh data";
+        return {};
+    }
+    std::vector<unsigned char> tile(data, data + size);
+    dtFree(data);
+    return tile;
+}
+
+}  // namespace
+
+float navMeshCellSize(const NavMeshSource& source) { return source.agentRadius; }
+
+DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& error) {
+    error = checkSource(source);
+    if (!error.empty()) return nullptr;
+    BuiltTile& built = lastBuild();
+    const std::lock_guard<std::mutex> lock(built.mutex);
+    if (built.data.empty() || !sameSource(built.source, source)) {
+        std::vector<unsigned char> tile = buildTile(source, error);
+        if (tile.empty()) return nullptr;
+        built.source = source;
+        built.data = std::move(tile);
+    }
+    // Detour links the tile in place, so the mesh owns a copy.
+    const int size = static_cast<int>(built.data.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (!data) {
+        error = "could not create the navigation mesh data";
         return nullptr;
     }
+    std::memcpy(data, built.data.data(), built.data.size());
     DetourNavMeshPtr mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);

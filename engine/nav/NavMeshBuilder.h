@@ -22,7 +22,8 @@ using DetourNavMeshPtr = std::unique_ptr<dtNavMesh, DetourNavMeshDeleter>;
 // field of boxes nothing needs more.
 float navMeshCellSize(const NavMeshSource& source);
 
-// The mesh, or null with a message in `error` when the geometry is unusable.
+// The mesh, or null with a message in `error` when the geometry is unusable. The tile of the latest
+// build is kept (process-wide), so a build from the same geometry only copies it.
 DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& error);
 
 }  // namespace engine
