@@ -342,3 +342,31 @@ TEST(Navigation, UpdateRotationTurnsTowardsTheMotionAtAngularSpeed) {
     engine.runFrames(2 * kFramesPerSecond);
     EXPECT_NEAR(std::fabs(yaw()), 180.0f, 1.0f);
 }
+
+TEST(Navigation, AMeshCopiedFromTheLatestBuildSteersLikeAFreshlyBuiltOne) {
+    const std::vector<engine::NavBox> rocks = {{Vec3(-3.0f, 0.0f, -3.0f), Vec3(-1.0f, 1.0f, 3.0f)},
+                                               {Vec3(2.0f, 0.0f, -6.0f), Vec3(4.0f, 1.0f, -2.0f)}};
+    auto run = [](const std::vector<engine::NavBox>& obstacles) {
+        Engine engine(3);
+        Navigation& nav = buildField(engine, obstacles);
+        Vec3 onMesh;
+        std::vector<Vec3> trace{Vec3(nav.samplePosition(Vec3(-2.0f, 0.0f, 0.0f), onMesh, 0.2f) ? 1.0f : 0.0f)};
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 20; ++i) {
+            agents.push_back(spawnAgent(engine, Vec3(i % 2 == 0 ? -12.0f : 12.0f, 0.0f, static_cast<float>(i) - 10.0f)));
+            agents.back()->setDestination(Vec3(engine.random().range(-15.0f, 15.0f), 0.0f, engine.random().range(-9.0f, 9.0f)));
+        }
+        for (int frame = 0; frame < 3 * kFramesPerSecond; ++frame) {
+            engine.step();
+            for (NavMeshAgent* agent : agents) trace.push_back(positionOf(agent));
+        }
+        return trace;
+    };
+    run({});  // the latest build is now of other geometry
+    const std::vector<Vec3> built = run(rocks);
+    const std::vector<Vec3> copied = run(rocks);
+    EXPECT_EQ(built.front(), Vec3(0.0f)) << "the first rock is a hole";
+    EXPECT_EQ(run({}).front(), Vec3(1.0f)) << "other geometry is built anew, not copied";
+    ASSERT_EQ(built.size(), copied.size());
+    for (std::size_t i = 0; i < built.size(); ++i) ASSERT_EQ(built[i], copied[i]) << "entry " << i;
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,91 @@ TEST(ObjectLifecycle, InactiveObjectsWakeWhenFirstActivated) {
     parent->setActive(false);
     EXPECT_EQ(log, (std::vector<std::string>{"c:OnDisable"}));
     EXPECT_EQ(child->sendMessage("Ping"), 0) << "messages do not reach inactive objects";
+}
+
+TEST(ObjectLifecycle, ActiveInHierarchyFollowsEveryAncestorThroughActivationAndReParenting) {
+    Engine engine;
+    GameObject* root = engine.createObject("root");
+    GameObject* middle = engine.createObject("middle", root);
+    GameObject* leaf = engine.createObject("leaf", middle);
+    GameObject* other = engine.createObject("other");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool middleActive, leafActive;
+    };
+    const std::vector<Step> steps = {
+        {"root off", [&] { root->setActive(false); }, false, false},
+        {"leaf off under an inactive root", [&] { leaf->setActive(false); }, false, false},
+        {"root on: the leaf stays off", [&] { root->setActive(true); }, true, false},
+        {"leaf on", [&] { leaf->setActive(true); }, true, true},
+        {"other off", [&] { other->setActive(false); }, true, true},
+        {"middle moved under the inactive other", [&] { middle->transform().setParent(&other->transform()); }, false, false},
+        {"middle moved to the top", [&] { middle->transform().setParent(nullptr); }, true, true},
+        {"middle back under the root", [&] { middle->transform().setParent(&root->transform()); }, true, true},
+        {"middle off", [&] { middle->setActive(false); }, false, false},
+        {"middle on", [&] { middle->setActive(true); }, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(middle->activeInHierarchy(), step.middleActive);
+        EXPECT_EQ(leaf->activeInHierarchy(), step.leafActive);
+    }
+}
+
+// Notes, when enabled, whether the deepest object of its hierarchy is active.
+class LeafWatcher : public engine::Component {
+public:
+    explicit LeafWatcher(GameObject*& leaf) : leaf_(leaf) {}
+    void OnEnable() override { sawLeafActive = leaf_ && leaf_->activeInHierarchy(); }
+    bool sawLeafActive = false;
+
+private:
+    GameObject*& leaf_;
+};
+
+TEST(ObjectLifecycle, NotificationsOfAnActivationSeeTheWholeHierarchyActive) {
+    Engine engine;
+    GameObject* leaf = nullptr;
+    GameObject* root = engine.createObject("root");
+    auto* watcher = root->addComponent<LeafWatcher>(leaf);
+    leaf = engine.createObject("leaf", engine.createObject("middle", root));
+    root->setActive(false);
+    root->setActive(true);
+    EXPECT_TRUE(watcher->sawLeafActive);
+}
+
+// Per-frame work of one kind only.
+class UpdateCounter : public engine::Component {
+public:
+    void Update() override { ++calls; }
+    int calls = 0;
+};
+class LateUpdateCounter : public engine::Component {
+public:
+    void LateUpdate() override { ++calls; }
+    int calls = 0;
+};
+
+TEST(ObjectLifecycle, ComponentsWithOneKindOfPerFrameWorkGetItEveryFrame) {
+    Engine engine;
+    GameObject* object = engine.createObject("o");
+    auto* early = object->addComponent<UpdateCounter>();
+    auto* late = object->addComponent<LateUpdateCounter>();
+    engine.runFrames(3);
+    GameObject* second = engine.createObject("p");
+    auto* lateSecond = second->addComponent<LateUpdateCounter>();
+    auto* earlySecond = second->addComponent<UpdateCounter>();
+    object->setActive(false);
+    engine.runFrames(2);
+    object->setActive(true);
+    engine.destroy(second);
+    engine.runFrames(2);
+    EXPECT_EQ(early->calls, 5);
+    EXPECT_EQ(late->calls, 5);
+    EXPECT_EQ(earlySecond->calls, 3);
+    EXPECT_EQ(lateSecond->calls, 3);
 }
 
 TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {
