@@ -95,11 +95,11 @@ public:
         const UiRect panel = canvas.place(Vec2(0.5f), Vec2(0.0f), Vec2(620.0f, 360.0f));
         canvas.panel(panel, Color(0.95f, 0.95f, 0.97f, 1.0f));
         canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, -120.0f), Vec2(560.0f, 56.0f)), "Confirm Purchase", 38.0f,
-                    Color(0.1f, 0.1f, 0.15f, 1.0f), 1, true);
+                    Color(0.1f, 0.1f, 0.15f, 1.0f), 1, true, false);
         canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, -40.0f), Vec2(560.0f, 80.0f)), describeProduct(product), 30.0f,
-                    Color(0.15f, 0.15f, 0.2f, 1.0f));
+                    Color(0.15f, 0.15f, 0.2f, 1.0f), 1, false, false);
         canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, 20.0f), Vec2(560.0f, 36.0f)), "Local store - no money is charged", 20.0f,
-                    Color(0.4f, 0.4f, 0.45f, 1.0f));
+                    Color(0.4f, 0.4f, 0.45f, 1.0f), 1, false, false);
         if (canvas.button(canvas.place(Vec2(0.5f), Vec2(-140.0f, 110.0f), Vec2(230.0f, 72.0f)), "Cancel",
                           Color(0.6f, 0.6f, 0.65f, 1.0f))) {
             service->decline();

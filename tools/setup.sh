@@ -10,7 +10,7 @@ build_type="${2:-RelWithDebInfo}"
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libgl-dev libgl1-mesa-dri libglm-dev libimgui-dev
+  libsdl2-dev libgl-dev libgl1-mesa-dri libglm-dev libimgui-dev libpng-dev
   libbox2d-dev librecast-dev
   libsqlite3-dev libssl-dev libpugixml-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

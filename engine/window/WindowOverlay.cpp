@@ -33,8 +33,8 @@ void OverlayCanvas::icon(const UiRect& rect, SpriteLook::Icon icon, const Color&
 }
 
 void OverlayCanvas::text(const UiRect& rect, const std::string& text, float referencePixels, const Color& color, int alignment,
-                         bool bold) {
-    painter_.drawText(drawList_, rect, text, referencePixels * scale(), color, alignment, false, bold, true);
+                         bool bold, bool shadow) {
+    painter_.drawText(drawList_, rect, text, referencePixels * scale(), color, alignment, false, bold, shadow);
 }
 
 bool OverlayCanvas::button(const UiRect& rect, const std::string& caption, const Color& color, bool enabled) {

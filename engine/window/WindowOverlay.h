@@ -34,7 +34,7 @@ public:
     void panel(const UiRect& rect, const Color& color);
     void icon(const UiRect& rect, SpriteLook::Icon icon, const Color& color);
     void text(const UiRect& rect, const std::string& text, float referencePixels, const Color& color, int alignment = 1,
-              bool bold = false);
+              bool bold = false, bool shadow = true);
     // A button; true in the frame the pointer is released over it after being pressed on it.
     bool button(const UiRect& rect, const std::string& caption, const Color& color, bool enabled = true);
 
