@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -67,7 +69,9 @@ protected:
         }
         out.close();
         const auto result = test_support::runProgram(
-            xvfbRun(), {"-a", "-s", "-screen 0 1280x720x24", STICK_LEGION_BINARY, "play", "--data-dir", dir_.str(), "--seed", "3",
+            // Each test looks for a free display from its own number up, so that tests run side by
+            // side do not race for the same one.
+            xvfbRun(), {"-a", "-n", std::to_string(100 + getpid() % 800), "-s", "-screen 0 1280x720x24", STICK_LEGION_BINARY, "play", "--data-dir", dir_.str(), "--seed", "3",
                         "--window", "1280x720", "--script", script.string()});
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     }
