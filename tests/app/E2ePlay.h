@@ -1,0 +1,121 @@
+#pragma once
+// The end-to-end tests' way of playing the game: pieces of script from tests/scripts/ are joined
+// into one script, played by `stick-legion play --headless` on a fresh data folder, and the
+// dumps it prints come back parsed, grouped by the piece that printed them. Stored progress is
+// prepared and read back through `stick-legion prefs`.
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+namespace e2e {
+
+// A parsed JSON value: just enough for the driver's dumps and the save inspector's output.
+class Json {
+public:
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+
+    static Json parse(const std::string& text);  // throws std::runtime_error on bad JSON
+
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
+    bool boolean() const { return kind_ == Kind::Bool && flag_; }
+    // The number as an int (0 for anything that is not a number).
+    int integer() const;
+    // The text of a string (empty for anything else).
+    const std::string& text() const { return text_; }
+    const std::vector<Json>& items() const { return items_; }
+    const std::vector<std::pair<std::string, Json>>& members() const { return members_; }
+    // A member of an object; a null value when missing.
+    const Json& operator[](const std::string& key) const;
+    bool has(const std::string& key) const;
+
+private:
+    friend class JsonReader;
+    Kind kind_ = Kind::Null;
+    bool flag_ = false;
+    double number_ = 0.0;
+    std::string text_;
+    std::vector<Json> items_;
+    std::vector<std::pair<std::string, Json>> members_;
+};
+
+// One `dump` of the driver.
+class Dump {
+public:
+    explicit Dump(std::string line);
+    Dump() : Dump("{}") {}
+
+    const std::string& line() const { return line_; }
+    std::string scene() const { return json_["scene"].text(); }
+    std::string pendingScene() const { return json_["pendingScene"].text(); }
+    int coins() const { return json_["coins"].integer(); }
+    int gems() const { return json_["gems"].integer(); }
+    std::vector<std::string> views() const;
+    bool shows(const std::string& view) const;
+    // A visible button bound to the operation (and argument, when given).
+    bool offers(const std::string& operation, const std::optional<std::string>& argument = std::nullopt) const;
+    // The text of a visible label; nullopt when no such label is visible.
+    std::optional<std::string> label(const std::string& name) const;
+    // A field of the game manager's session.
+    const Json& session(const std::string& field) const { return json_["session"][field]; }
+    const Json& json() const { return json_; }
+
+private:
+    std::string line_;
+    Json json_;
+};
+
+// Values filled into the `{{NAME}}` placeholders of a piece.
+using Vars = std::map<std::string, std::string>;
+
+// One piece of a script: a file of tests/scripts/ and the values of its placeholders.
+struct Piece {
+    Piece(const char* name) : script(name) {}             // NOLINT: a plain name reads best in the tables
+    Piece(std::string name) : script(std::move(name)) {}  // NOLINT
+    Piece(std::string name, Vars values) : script(std::move(name)), vars(std::move(values)) {}
+    std::string script;
+    Vars vars;
+};
+
+struct PlayResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    std::string script;  // the joined script that was played
+    std::vector<Dump> dumps;
+    std::vector<std::string> dumpPieces;  // the piece that printed each dump
+
+    // The dumps printed by the pieces of that name, in order.
+    std::vector<Dump> of(const std::string& piece) const;
+    // The n-th (from 1) dump of the pieces of that name; an empty dump, and a test failure, when
+    // there is none.
+    Dump at(const std::string& piece, std::size_t n) const;
+    // The last dump of the pieces of that name (with the same failure when there is none).
+    Dump last(const std::string& piece) const;
+    // What to print when a check fails: the exit status and the error output.
+    std::string describe() const;
+};
+
+constexpr int kSeed = 7;
+
+// The text of a piece with its placeholders filled; a missing value is a test failure.
+std::string pieceText(const Piece& piece);
+// Plays the pieces, joined, headless on the data folder with the seed.
+PlayResult play(const test_support::TempDir& dir, const std::vector<Piece>& pieces, int seed = kSeed);
+
+// Stores the `KEY VALUE` lines of a .prefs file of tests/scripts/ (`prefs set`).
+void prepare(const test_support::TempDir& dir, const std::string& prefsFile);
+void setStored(const test_support::TempDir& dir, const std::string& key, const std::string& value);
+// `prefs get KEY`, without the line end.
+std::string stored(const test_support::TempDir& dir, const std::string& key);
+// `prefs dump`: every stored key with its raw and deciphered value.
+std::string storedDump(const test_support::TempDir& dir);
+
+}  // namespace e2e
