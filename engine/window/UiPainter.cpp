@@ -333,7 +333,7 @@ void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButto
     if (image.fillAmount() < 1.0f) rect.width *= image.fillAmount();
     if (rect.width <= 0.0f || rect.height <= 0.0f) return;
     const SpriteLook* look = image.sprite.empty() ? nullptr : looks_.sprite(image.sprite);
-    Color color = image.color;
+    Color color = image.drawnColor();
     if (look && look->color.a > 0.0f) color = Color(look->color.r * color.r, look->color.g * color.g, look->color.b * color.b, look->color.a * color.a);
     if (color.a <= 0.0f) return;
     const bool isButton = button != nullptr;
