@@ -121,8 +121,8 @@ BattleSetup parseBattleSetup(const std::vector<std::string>& args) {
     return setup;
 }
 
-BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store, std::int64_t frameBudget) {
-    engine::Engine engine(setup.seed);
+PreparedBattle::PreparedBattle(engine::Engine& engine, const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store)
+    : engine_(engine) {
     engine.setPrefs(std::move(store));
     content::registerGameContent(engine);
 
@@ -149,23 +149,34 @@ BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValu
 
     engine.loadSceneNow(std::string(com::FarrowTK::BattleNames::kBattleScene));
     engine::GameObject* object = engine.findWithTag(std::string(com::FarrowTK::BattleNames::kGameControllerTag));
-    GameController* controller = object ? object->getComponent<GameController>() : nullptr;
+    controller_ = object ? object->getComponent<GameController>() : nullptr;
+}
 
+bool PreparedBattle::hasController() const { return static_cast<bool>(controller_); }
+
+bool PreparedBattle::settled() const { return controller_ && controller_->battleResult().settled(); }
+
+BattleReport PreparedBattle::report(bool finished) const {
     BattleReport report;
-    if (controller) {
-        const engine::Ref<GameController> watched(controller);
-        report.finished = engine.runUntil([&] { return watched && watched->battleResult().settled(); }, frameBudget);
-        if (GameController* c = watched.get()) {
-            report.won = c->gameWon;
-            report.gameTime = c->gameTime;
-            report.playerUnitsInit = c->noPlayerUnitsInit;
-            report.playerUnitsLeft = c->noPlayerUnits;
-            report.enemyUnitsLeft = c->noEnemyUnits;
-            report.stars = c->battleResult().stars;
-            report.gameCoins = c->battleResult().gameCoins;
-        }
+    report.finished = finished;
+    if (GameController* c = controller_.get()) {
+        report.won = c->gameWon;
+        report.gameTime = c->gameTime;
+        report.playerUnitsInit = c->noPlayerUnitsInit;
+        report.playerUnitsLeft = c->noPlayerUnits;
+        report.enemyUnitsLeft = c->noEnemyUnits;
+        report.stars = c->battleResult().stars;
+        report.gameCoins = c->battleResult().gameCoins;
     }
-    report.frames = engine.time().frameCount();
+    report.frames = engine_.time().frameCount();
+    return report;
+}
+
+BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store, std::int64_t frameBudget) {
+    engine::Engine engine(setup.seed);
+    const PreparedBattle battle(engine, setup, std::move(store));
+    const bool finished = battle.hasController() && engine.runUntil([&] { return battle.settled(); }, frameBudget);
+    const BattleReport report = battle.report(finished);
     engine.quit();
     return report;
 }

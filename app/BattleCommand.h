@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class KeyValueStore;
+#include "engine/core/Ref.h"
+
+namespace com::FarrowTK {
+class GameController;
 }
+
+namespace engine {
+class Engine;
+class KeyValueStore;
+}  // namespace engine
 
 namespace app {
 
@@ -50,6 +57,26 @@ inline constexpr std::int64_t kBattleFrameBudget = 20LL * 60 * 60;
 // The setup of the command's arguments (--data-dir aside); a UsageError for bad arguments, an
 // army or sandbox force over 50, an army of 0 or a stage without an enemy force.
 BattleSetup parseBattleSetup(const std::vector<std::string>& args);
+
+// A battle set up on an engine, ready for its first fixed 1/60 s frame: the saved progress, the
+// game's content, the session fields of the setup and the battle scene. runBattle fights it to
+// the end headless; the replay steps the same battle in a window.
+class PreparedBattle {
+public:
+    // The engine is a fresh one seeded with the setup's seed.
+    PreparedBattle(engine::Engine& engine, const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store);
+
+    // The battle scene has its controller (without one there is no battle to fight).
+    bool hasController() const;
+    // The end sequence has settled the outcome (stars, coins, record and unlocks).
+    bool settled() const;
+    // The outcome as the controller has it now, with the frames run so far.
+    BattleReport report(bool finished) const;
+
+private:
+    engine::Engine& engine_;
+    engine::Ref<com::FarrowTK::GameController> controller_;
+};
 
 // Fights the battle on a fresh engine seeded with the setup's seed, with the given store as the
 // saved progress (stars and unlocks are written into it like the game does).

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/SimulateCommand.h"
 #include "app/WindowMode.h"
 
@@ -44,6 +45,14 @@ usage:
       field of the battle's JSON); --chart draws the win rate and mean stars as an SVG chart.
       Progress on standard error unless --quiet. Ctrl-C stops it with the table of the battles that
       finished and exit status 130.
+  stick-legion replay [--data-dir DIR | --levels KIND.STAT=L,...] --stage ID --seed N [--army KIND=N,...]
+          [--zombies KIND=N,...] [--tonberry] [--window WxH] [--frames-per-step R]
+      one battle of stick-legion battle (upgrade levels of DIR) or of simulate (--levels, on a fresh
+      store) watched in a window, frame for frame the battle fought headless with that seed. Keys:
+      P or Space pause, - slower, + faster, Right one frame while paused, Escape quit. R, the
+      battle frames per drawn frame to start with: 1/8 1/4 1/2 1 2 4 8 (1 unless given). Once the
+      battle has settled its result shows, and the battle's JSON is printed when the window closes.
+      The data folder is only read.
   stick-legion play [--headless] [--data-dir DIR] [--seed N] [--window WxH] --script FILE|-
       the whole game from the boot scene, driven by a script (FILE, or - for standard input), one
       command a line, '#' starts a comment (in a window of --window WxH, under Xvfb
@@ -89,6 +98,9 @@ int main(int argc, char** argv) {
         }
         if (!args.empty() && args[0] == "simulate") {
             return app::runSimulateCommand({args.begin() + 1, args.end()});
+        }
+        if (!args.empty() && args[0] == "replay") {
+            return app::runReplayCommand({args.begin() + 1, args.end()});
         }
         if (!args.empty() && args[0] == "play") {
             return app::runPlayCommand({args.begin() + 1, args.end()});
