@@ -172,6 +172,7 @@ void Physics::updateBounds(BodyLink& link) {
         if (c->volume_) c->volume_->updateBounds();
     }
     volumesSorted_ = false;
+    pairsCurrent_ = false;
 }
 
 // Insertion sort by left edge: volumes move little between frames, so the list is nearly sorted.
@@ -246,6 +247,7 @@ void Physics::createVolume(Collider& collider) {
     collider.volume_ = volume.get();
     volumes_.push_back(std::move(volume));
     volumesSorted_ = false;
+    pairsCurrent_ = false;
     ++link.liveVolumes;
     link.turnsShapes = link.turnsShapes || turnsWithHeading(collider);
 
@@ -281,6 +283,7 @@ void Physics::destroyVolume(Collider& collider) {
                                  [volume](const std::unique_ptr<ColliderVolume>& v) { return v.get() == volume; });
     if (volumesSorted_) boxes_.erase(boxes_.begin() + (at - volumes_.begin()));
     volumes_.erase(at);
+    pairsCurrent_ = false;
     collider.volume_ = nullptr;
     --link.liveVolumes;
     link.turnsShapes = false;
@@ -292,12 +295,9 @@ void Physics::destroyVolume(Collider& collider) {
 }
 
 void Physics::forgetPairs(std::uint32_t colliderId) {
-    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
-                                [colliderId](std::uint64_t key) {
-                                    return static_cast<std::uint32_t>(key >> 32) == colliderId ||
-                                           static_cast<std::uint32_t>(key) == colliderId;
-                                }),
-                 pairs_.end());
+    pairs_.eraseIf([colliderId](std::uint64_t key) {
+        return static_cast<std::uint32_t>(key >> 32) == colliderId || static_cast<std::uint32_t>(key) == colliderId;
+    });
 }
 
 bool Physics::pairAllowed(const Collider& a, const Collider& b) const {
@@ -352,6 +352,7 @@ void Physics::syncLink(BodyLink& link) {
     const int layer = link.object->layer();
     if (layer != link.filteredLayer) {
         link.filteredLayer = layer;
+        pairsCurrent_ = false;
         for (b2Fixture* f = link.solidFixtures > 0 ? link.body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
             f->Refilter();
         }
@@ -454,6 +455,11 @@ void Physics::simulate(float deltaTime) {
         sortVolumes();
     }
 
+    // A scene whose volumes all stand as they were has the pairs of the last step and nothing new
+    // to report (as before the countdown ends and after the battle).
+    if (pairsCurrent_ && sweptLinks_.empty() && pairsLayerRevision_ == layers_.revision()) return;
+    pairsCurrent_ = true;  // from here on, until a volume changes (reports may change some)
+    pairsLayerRevision_ = layers_.revision();
     touches_.clear();
     findOverlaps();
     for (const BodyLink* link : sweptLinks_) sweep(*link, subSteps);

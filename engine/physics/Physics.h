@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/PairSet.h"
 #include "engine/physics/PhysicsLayers.h"
 
 class b2World;
@@ -140,10 +141,14 @@ private:
     std::vector<SortedBox> boxes_;
     bool volumesSorted_ = true;    // by left edge, with every bound current
     float maxVolumeWidth_ = 0.0f;  // widest volume at the last sort
-    std::vector<std::uint64_t> pairs_;  // overlapping trigger pairs (low id << 32 | high id), sorted
+    PairSet pairs_;  // overlapping trigger pairs
+    // pairs_ still holds for the volumes as they are: since it was found no volume moved, appeared,
+    // went or changed layer, and the layer table (at pairsLayerRevision_) did not change.
+    bool pairsCurrent_ = false;
+    std::uint32_t pairsLayerRevision_ = 0;
     std::vector<Touch> touches_;        // contacts found in this step (scratch)
     std::vector<Touch> events_;         // new contacts of this step, in report order (scratch)
-    std::vector<std::uint64_t> nextPairs_;
+    PairSet nextPairs_;
     std::vector<BodyLink*> sweptLinks_;
     std::uint32_t nextColliderId_ = 1;
 };

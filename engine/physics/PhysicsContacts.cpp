@@ -101,11 +101,9 @@ void Physics::reportNewPairs() {
     nextPairs_.clear();
     events_.clear();
     for (const Touch& touch : touches_) {
-        if (touch.overlapsAtEnd) nextPairs_.push_back(touch.key);
-        if (!std::binary_search(pairs_.begin(), pairs_.end(), touch.key)) events_.push_back(touch);
+        if (touch.overlapsAtEnd) nextPairs_.insert(touch.key);
+        if (!pairs_.contains(touch.key)) events_.push_back(touch);
     }
-    std::sort(nextPairs_.begin(), nextPairs_.end());
-    nextPairs_.erase(std::unique(nextPairs_.begin(), nextPairs_.end()), nextPairs_.end());
     pairs_.swap(nextPairs_);
     touches_.clear();
     if (events_.empty()) return;

@@ -34,6 +34,7 @@ bool PhysicsLayers::setLayerName(int layer, std::string name) {
 
 void PhysicsLayers::ignore(int a, int b, bool ignored) {
     if (!isValid(a) || !isValid(b)) return;
+    ++revision_;
     auto& rowA = ignoreMask_[static_cast<std::size_t>(a)];
     auto& rowB = ignoreMask_[static_cast<std::size_t>(b)];
     if (ignored) {

@@ -38,6 +38,8 @@ public:
 
     // Out-of-range layers are ignored here and never count as ignoring anything.
     void ignore(int a, int b, bool ignored);
+    // Goes up with every change of the table.
+    std::uint32_t revision() const { return revision_; }
     bool ignored(int a, int b) const {
         return isValid(a) && isValid(b) && (ignoreMask_[static_cast<std::size_t>(a)] & bit(b)) != 0;
     }
@@ -45,6 +47,7 @@ public:
 private:
     std::array<std::string, kCount> names_;
     std::array<LayerMask, kCount> ignoreMask_{};
+    std::uint32_t revision_ = 0;
 };
 
 }  // namespace engine

@@ -143,6 +143,46 @@ TEST(Physics, LayerChangesAtRunTimeAreFollowed) {
     EXPECT_EQ(log, (Log{"Sphere>Holder", "Holder>Sphere"}));
 }
 
+TEST(Physics, AStillSceneFollowsChangesOfTheLayerTable) {
+    Engine engine;
+    Log log;
+    Physics& physics = engine.system<Physics>();
+    make(engine, log, {.name = "A", .layer = 2});
+    make(engine, log, {.name = "B", .position = {0.5f, 0.0f, 0.0f}, .layer = 2});
+    engine.runFrames(2);
+    EXPECT_EQ(log, (Log{"A>B", "B>A"}));
+    physics.ignoreLayerCollision(2, 2);
+    engine.runFrames(2);
+    physics.ignoreLayerCollision(2, 2, false);
+    engine.runFrames(2);
+    EXPECT_EQ(log, (Log{"A>B", "B>A", "A>B", "B>A"})) << "apart while ignored, a fresh overlap after";
+    physics.layers().ignore(2, 2, true);
+    engine.step();
+    physics.layers().ignore(2, 2, false);
+    engine.step();
+    EXPECT_EQ(log.size(), 6u) << "the table changed directly counts too";
+}
+
+TEST(Physics, EachOfManyOverlappingPairsIsReportedOnceUntilItParts) {
+    Engine engine;
+    Log log;
+    constexpr int kCount = 30;
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < kCount; ++i) {
+        crowd.push_back(make(engine, log, {.name = "U", .position = {0.01f * static_cast<float>(i), 0.0f, 0.0f}}));
+    }
+    engine.runFrames(3);
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(kCount * (kCount - 1)));
+    EXPECT_EQ(engine.system<Physics>().overlappingPairCount(), static_cast<std::size_t>(kCount * (kCount - 1) / 2));
+    log.clear();
+    crowd[7]->setActive(false);
+    engine.step();
+    EXPECT_EQ(engine.system<Physics>().overlappingPairCount(), static_cast<std::size_t>((kCount - 1) * (kCount - 2) / 2));
+    crowd[7]->setActive(true);
+    engine.runFrames(2);
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(2 * (kCount - 1))) << "only the pairs of the one that came back";
+}
+
 TEST(Physics, LayerNamesAndNumbers) {
     Engine engine;
     const Physics& physics = engine.system<Physics>();

@@ -1,0 +1,77 @@
+#pragma once
+// A set of trigger-pair keys (low collider id << 32 | high id, so never 0) for the physics system:
+// open addressing in a power-of-two table kept at most half full. Looking a key up is a hash and
+// almost always one probe, where a sorted list costs a search of unpredictable branches for every
+// touch of every step. Internal to the physics piece.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class PairSet {
+public:
+    bool contains(std::uint64_t key) const {
+        if (slots_.empty()) return false;
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
+            if (slots_[i] == key) return true;
+            if (slots_[i] == kEmpty) return false;
+        }
+    }
+
+    void insert(std::uint64_t key) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
+            if (slots_[i] == key) return;
+            if (slots_[i] == kEmpty) {
+                slots_[i] = key;
+                ++size_;
+                return;
+            }
+        }
+    }
+
+    // Removes every key the predicate holds for.
+    template <class Predicate>
+    void eraseIf(Predicate predicate) {
+        std::vector<std::uint64_t> old(slots_.size(), kEmpty);
+        old.swap(slots_);
+        size_ = 0;
+        for (const std::uint64_t key : old) {
+            if (key != kEmpty && !predicate(key)) insert(key);
+        }
+    }
+
+    void clear() {
+        if (size_ == 0) return;
+        slots_.assign(slots_.size(), kEmpty);
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }
+    void swap(PairSet& other) noexcept {
+        slots_.swap(other.slots_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = 0;
+
+    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t slotOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+    }
+    void grow() {
+        std::vector<std::uint64_t> old(slots_.empty() ? 64 : 2 * slots_.size(), kEmpty);
+        old.swap(slots_);
+        size_ = 0;
+        for (const std::uint64_t key : old) {
+            if (key != kEmpty) insert(key);
+        }
+    }
+
+    std::vector<std::uint64_t> slots_;  // a power of two in size, kEmpty where free
+    std::size_t size_ = 0;
+};
+
+}  // namespace engine
