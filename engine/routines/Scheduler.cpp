@@ -43,6 +43,7 @@ RoutineHandle Scheduler::run(Routine routine, Segment segment, GameObject* bound
         entry->bound = true;
         entry->boundObject = Ref<GameObject>(boundTo);
         entry->boundRaw = boundTo;
+        ++boundCounts_[boundTo];
     }
     Entry& e = *entry;
     byId_[e.id] = &e;
@@ -72,6 +73,10 @@ void Scheduler::resume(Entry& entry) {
 }
 
 void Scheduler::finish(Entry& entry) {
+    if (!entry.finished && entry.bound) {
+        const auto count = boundCounts_.find(entry.boundRaw);
+        if (--count->second == 0) boundCounts_.erase(count);
+    }
     entry.finished = true;
     if (entry.running) return;  // destroyed once its current step returns
     if (entry.coroutine) {
@@ -88,6 +93,7 @@ void Scheduler::kill(RoutineHandle handle) {
 }
 
 void Scheduler::killBoundTo(const GameObject* object) {
+    if (boundCounts_.count(object) == 0) return;
     std::vector<Entry*> doomed;
     for (auto& [id, entry] : byId_) {
         if (entry->bound && entry->boundRaw == object) doomed.push_back(entry);

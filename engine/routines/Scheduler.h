@@ -70,6 +70,9 @@ private:
     const Time& time_;
     std::vector<std::unique_ptr<Entry>> entries_[4];
     std::unordered_map<std::uint64_t, Entry*> byId_;
+    // Unfinished routines per object they are bound to: most objects switched off or destroyed
+    // have none, and killBoundTo need not look through every routine for them.
+    std::unordered_map<const GameObject*, int> boundCounts_;
     std::uint64_t nextId_ = 1;
     float slowUpdatePeriod_ = 1.0f / 7.0f;
     double lastSlowTick_ = 0.0;
