@@ -114,6 +114,7 @@ void Physics::refreshBody(BodyLink& link, bool reapply) {
     const bool wantDynamic = rb && rb->enabled() && !rb->kinematic_ && objectIsLive(*link.object);
     if (wantDynamic != link.isDynamic()) {
         bodyOf(link).SetType(wantDynamic ? b2_dynamicBody : b2_staticBody);
+        link.dynamic = wantDynamic;
         link.posed = false;  // followers and bodies alike start again from the transform
         reapply = true;
     }

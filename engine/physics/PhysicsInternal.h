@@ -30,6 +30,7 @@ struct BodyLink {
     int liveVolumes = 0;
     int solidFixtures = 0;
     bool turnsShapes = false;  // a live volume depends on the heading (box or off-centre)
+    bool dynamic = false;      // the body is dynamic (kept here: the frame's loops ask every link)
     bool posed = false;
     b2Transform pose;                   // where the volumes are now
     b2Vec2 syncedPosition{0.0f, 0.0f};  // the transform's x, z and heading at the last sync / write-back
@@ -37,7 +38,7 @@ struct BodyLink {
     float frameStartAngle = 0.0f;       // dynamic bodies: plane angle before the frame's step
     std::vector<b2Vec2> path;           // swept bodies: position at each sub-step boundary of the frame
 
-    bool isDynamic() const { return body && body->GetType() == b2_dynamicBody; }
+    bool isDynamic() const { return dynamic; }
     bool hasTrigger() const;
 };
 
