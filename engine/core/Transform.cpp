@@ -15,21 +15,12 @@ Mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
+Vec3 Transform::positionThroughParents() const {
     return Vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f));
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
 void Transform::setPosition(const Vec3& world) {
-    if (!parent_) {
-        localPosition_ = world;
-        return;
-    }
-    localPosition_ = Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
 }
 
 void Transform::setRotation(const Quat& world) {

@@ -27,8 +27,8 @@ public:
     void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
     void setLocalScale(const Vec3& s) { localScale_ = s; }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const { return parent_ ? positionThroughParents() : localPosition_; }
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
     Mat4 localToWorld() const;
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
@@ -45,6 +45,8 @@ public:
     Transform* find(const std::string& childName) const;
 
 private:
+    Vec3 positionThroughParents() const;
+
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
