@@ -4,6 +4,8 @@
 // almost always one probe, where a sorted list costs a search of unpredictable branches for every
 // touch of every step. Internal to the physics piece.
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -43,9 +45,11 @@ public:
         }
     }
 
+    // Empties the set; a table grown for a crowded moment shrinks back to what the last contents
+    // needed, so clearing and probing stay cheap.
     void clear() {
         if (size_ == 0) return;
-        slots_.assign(slots_.size(), kEmpty);
+        slots_.assign(std::min(slots_.size(), std::max(kMinSlots, std::bit_ceil(3 * size_))), kEmpty);
         size_ = 0;
     }
     std::size_t size() const { return size_; }
@@ -56,13 +60,14 @@ public:
 
 private:
     static constexpr std::uint64_t kEmpty = 0;
+    static constexpr std::size_t kMinSlots = 64;
 
     std::size_t mask() const { return slots_.size() - 1; }
     std::size_t slotOf(std::uint64_t key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask();
     }
     void grow() {
-        std::vector<std::uint64_t> old(slots_.empty() ? 64 : 2 * slots_.size(), kEmpty);
+        std::vector<std::uint64_t> old(slots_.empty() ? kMinSlots : 2 * slots_.size(), kEmpty);
         old.swap(slots_);
         size_ = 0;
         for (const std::uint64_t key : old) {
