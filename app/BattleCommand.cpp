@@ -176,8 +176,9 @@ BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValu
     engine::Engine engine(setup.seed);
     const PreparedBattle battle(engine, setup, std::move(store));
     const bool finished = battle.hasController() && engine.runUntil([&] { return battle.settled(); }, frameBudget);
-    const BattleReport report = battle.report(finished);
+    BattleReport report = battle.report(finished);
     engine.quit();
+    report.unsaved = !engine.prefs().problem().empty();
     return report;
 }
 
@@ -200,10 +201,11 @@ int runBattleCommand(const std::vector<std::string>& args) {
     const BattleSetup setup = parseBattleSetup(args);
     const auto folder = playerDataFolder(parseArgs(args, {"--data-dir", "--stage", "--seed", "--army", "--zombies"},
                                                    {"--tonberry"}));
+    // A save that cannot be written still gives the battle, with the levels as found; the store
+    // has said why.
     auto store = engine::KeyValueStore::open(folder / "prefs.sqlite3");
     if (!store->isPersistent()) {
-        std::cerr << "stick-legion battle: the battle's progress could not be saved: " << store->problem() << '\n';
-        return kExitFailure;
+        std::cerr << "stick-legion battle: the battle's progress will not be saved: " << store->problem() << '\n';
     }
     const BattleReport report = runBattle(setup, std::move(store));
     if (!report.finished) {
@@ -212,6 +214,10 @@ int runBattleCommand(const std::vector<std::string>& args) {
         return kExitFailure;
     }
     std::cout << battleReportJson(setup, report) << '\n';
+    if (report.unsaved) {
+        std::cerr << "stick-legion battle: the battle's stars and unlocks were not saved\n";
+        return kExitFailure;
+    }
     return kExitOk;
 }
 

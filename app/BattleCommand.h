@@ -49,6 +49,7 @@ struct BattleReport {
     int stars = 0;
     int gameCoins = 0;
     std::int64_t frames = 0;
+    bool unsaved = false;  // the store could not save the battle's progress (it has said why)
 };
 
 // Fixed 1/60 s frames a battle may run before it is given up: 20 minutes of game time.

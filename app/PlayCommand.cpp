@@ -67,11 +67,12 @@ int runPlayCommand(const std::vector<std::string>& args) {
     }
     std::istream& script = options.script == "-" ? std::cin : file;
 
+    // A save that cannot be written still plays, from the progress as found; the store has said why.
     auto store = engine::KeyValueStore::open(options.playerDataFolder / "prefs.sqlite3");
     if (!store->isPersistent()) {
-        std::cerr << "stick-legion play: progress could not be saved: " << store->problem() << '\n';
-        return kExitFailure;
+        std::cerr << "stick-legion play: progress will not be saved in this run: " << store->problem() << '\n';
     }
+    const engine::KeyValueStore& saved = *store;
     if (!options.seedGiven) options.seed = std::random_device{}();
 
     engine::Engine engine(options.seed);
@@ -89,6 +90,10 @@ int runPlayCommand(const std::vector<std::string>& args) {
     driver.setWindow(window.get());
     const int status = runScript(script, driver, std::cerr);
     engine.quit();
+    if (status == kExitOk && !saved.problem().empty()) {
+        std::cerr << "stick-legion play: the last changes were not saved: " << saved.problem() << '\n';
+        return kExitFailure;
+    }
     return status;
 }
 

@@ -73,6 +73,9 @@ std::string describe(sqlite3* db, int rc)
     if (db != nullptr) {
         const char* detail = sqlite3_errmsg(db);
         if (detail != nullptr && text != detail) text += std::string(": ") + detail;
+        // "disk I/O error" alone does not tell a full disk from a broken one.
+        const int systemError = (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL ? sqlite3_system_errno(db) : 0;
+        if (systemError != 0) text += std::string(" (") + std::strerror(systemError) + ")";
     }
     return text;
 }
@@ -281,19 +284,29 @@ std::string uriPath(const fs::path& file)
 // Without a -shm file no other connection is using the database, and a plain read-only open
 // would have to create one (left behind, read-only, if the file is); so read it as immutable then.
 // A -wal with content has to be read through the normal path, which replays it.
-Attempt openReadOnly(const fs::path& file)
+Attempt openReadOnlyAs(const fs::path& file, bool immutable)
 {
-    std::error_code error;
-    const bool noSharedMemory = !fs::exists(withSuffix(file, "-shm"), error);
-    const auto walSize = fs::file_size(withSuffix(file, "-wal"), error);
-    const bool immutable = noSharedMemory && (error || walSize == 0);
     const std::string uri = uriPath(file) + (immutable ? "?immutable=1" : "?mode=ro");
-
     Attempt attempt{{}, std::make_unique<KeyValueStore::Connection>()};
     KeyValueStore::Connection& connection = *attempt.connection;
     const int rc = sqlite3_open_v2(uri.c_str(), &connection.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     attempt.outcome = rc == SQLITE_OK ? setUp(connection, false) : Outcome{Verdict::Unavailable, describe(connection.db, rc)};
     if (attempt.outcome.verdict != Verdict::Ok) attempt.connection.reset();
+    return attempt;
+}
+
+// The normal path needs a usable -shm index; when that cannot be had (a full disk cannot grow one)
+// and the -wal holds nothing, the file alone is the whole save and is read as immutable.
+Attempt openReadOnly(const fs::path& file)
+{
+    std::error_code error;
+    const bool noSharedMemory = !fs::exists(withSuffix(file, "-shm"), error);
+    const auto walSize = fs::file_size(withSuffix(file, "-wal"), error);
+    const bool emptyLog = error || walSize == 0;
+    Attempt attempt = openReadOnlyAs(file, noSharedMemory && emptyLog);
+    if (attempt.outcome.verdict == Verdict::Unavailable && !noSharedMemory && emptyLog) {
+        attempt = openReadOnlyAs(file, true);
+    }
     return attempt;
 }
 
