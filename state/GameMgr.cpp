@@ -23,7 +23,10 @@ std::optional<int> parseStoredInt(const std::string& text) {
     auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (begin < end && space(text[begin])) ++begin;
     while (end > begin && space(text[end - 1])) --end;
-    if (begin < end && text[begin] == '+') ++begin;
+    if (begin < end && text[begin] == '+') {
+        ++begin;
+        if (begin < end && text[begin] == '-') return std::nullopt;  // "+-5" is no number
+    }
     if (begin == end) return std::nullopt;
     long long value = 0;
     const char* first = text.data() + begin;
