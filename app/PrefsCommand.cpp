@@ -106,7 +106,7 @@ void writeRaw(engine::KeyValueStore& store, const std::string& key, const std::s
 
 }  // namespace
 
-int runPrefsCommand(const std::vector<std::string>& args) {
+PrefsRequest parsePrefsRequest(const std::vector<std::string>& args) {
     const ParsedArgs parsed = parseArgs(args, {"--data-dir"}, {});
     const auto& words = parsed.positional;
     if (words.empty()) throw UsageError(std::string("prefs needs an action\n") + kUsage);
@@ -118,14 +118,23 @@ int runPrefsCommand(const std::vector<std::string>& args) {
     if (wanted == 0) throw UsageError("unknown prefs action \"" + action + "\"\n" + kUsage);
     if (words.size() != wanted) throw UsageError("prefs " + action + " takes " + std::to_string(wanted - 1) +
                                                  " argument(s)\n" + kUsage);
-    const bool writes = action == "set" || action == "set-raw";
-    if (writes && words[1].empty()) throw UsageError("the key must not be empty");
-    if (writes && com::FarrowTK::valueFormOf(words[1]) == ValueForm::PlainInt) parseIntValue(words[2], words[1]);
-    if (action == "set" && com::FarrowTK::valueFormOf(words[1]) == ValueForm::EncipheredInt) {
-        parseIntValue(words[2], words[1]);
-    }
+    PrefsRequest request;
+    request.action = action;
+    if (wanted > 1) request.key = words[1];
+    if (wanted > 2) request.value = words[2];
+    if (request.writes() && request.key.empty()) throw UsageError("the key must not be empty");
+    const ValueForm form = com::FarrowTK::valueFormOf(request.key);
+    if (request.writes() && form == ValueForm::PlainInt) parseIntValue(request.value, request.key);
+    if (action == "set" && form == ValueForm::EncipheredInt) parseIntValue(request.value, request.key);
+    request.playerDataFolder = playerDataFolder(parsed);
+    return request;
+}
 
-    const auto folder = playerDataFolder(parsed);
+int runPrefsCommand(const std::vector<std::string>& args) {
+    const PrefsRequest request = parsePrefsRequest(args);
+    const std::string& action = request.action;
+    const bool writes = request.writes();
+    const auto& folder = request.playerDataFolder;
     engine::Engine engine;
     engine.setPrefs(engine::KeyValueStore::open(folder / "prefs.sqlite3"));
     engine::KeyValueStore& store = engine.prefs();
@@ -139,14 +148,14 @@ int runPrefsCommand(const std::vector<std::string>& args) {
     if (action == "dump") {
         printDump(manager, store);
     } else if (action == "get") {
-        printValue(manager, store, words[1]);
+        printValue(manager, store, request.key);
     } else if (action == "get-raw") {
-        printRaw(store, words[1]);
+        printRaw(store, request.key);
     } else {
         if (action == "set") {
-            writeValue(manager, store, words[1], words[2]);
+            writeValue(manager, store, request.key, request.value);
         } else {
-            writeRaw(store, words[1], words[2]);
+            writeRaw(store, request.key, request.value);
         }
         if (!store.flush()) {
             std::cerr << "stick-legion prefs: the value was not saved: " << store.problem() << '\n';
