@@ -6,3 +6,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 (( jobs > 4 )) && jobs=4
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz targets' bounded
+# runs (tools/sanitize.sh, build-asan/); STICK_LEGION_SANITIZE=0 leaves this half out.
+if [[ "${STICK_LEGION_SANITIZE:-1}" != 0 ]]; then
+  "$here/tools/sanitize.sh" "$here/build-asan"
+fi

@@ -111,9 +111,20 @@ TEST(KilledWhileSaving, EveryAcknowledgedWriteReadsBackAndNothingElseChanges) {
     const fs::path folder = scratch.path() / "data";
     Save acknowledged;  // what every acknowledged write left, as the game reads it
 
-    // A typical run time of a write, small and large values apart; kills are drawn over it.
-    double typicalMs[2] = {15.0, 25.0};
+    // A typical run time of a write, small and large values apart, first measured on writes run to
+    // their end (sanitizer builds run several times slower); kills are drawn over it.
+    double typicalMs[2] = {0.0, 0.0};
     long long kills = 0, writes = 0, cutOffSaved = 0, cutOffLost = 0, finishedFirst = 0;
+    for (int i = 0; i < 8 || typicalMs[0] == 0.0 || typicalMs[1] == 0.0; ++i) {
+        const Write write = randomWrite(random);
+        const ChildExit exit = runToEnd(setArgs(folder, write), scratch.path());
+        ASSERT_EQ(exit.code, 0) << "prefs set " << write.key << " failed: " << exit.err;
+        acknowledged[write.key] = write.value;
+        ++writes;
+        double& estimate = typicalMs[write.large ? 1 : 0];
+        const double ms = std::chrono::duration<double, std::milli>(exit.runTime).count();
+        estimate = estimate == 0.0 ? ms : std::max(estimate, ms);
+    }
 
     while (kills < wantedKills && Clock::now() < deadline) {
         const Write write = randomWrite(random);
