@@ -1,11 +1,7 @@
 #include "app/PlayDriver.h"
 
-#include <charconv>
-#include <cmath>
 #include <istream>
 #include <ostream>
-#include <sstream>
-#include <vector>
 
 #include "app/PlayDump.h"
 #include "app/PlayWindow.h"
@@ -18,58 +14,6 @@
 namespace app {
 
 namespace {
-
-constexpr double kFramesPerSecond = 60.0;  // headless runs step fixed 1/60 s frames
-
-std::vector<std::string> splitWords(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-// Everything after the first `count` words, trimmed: an argument may hold spaces.
-std::string restAfterWords(const std::string& text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        at = text.find_first_not_of(" \t", at);
-        at = text.find_first_of(" \t", at);
-        if (at == std::string::npos) return {};
-    }
-    const std::size_t first = text.find_first_not_of(" \t", at);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool onOff(const std::string& word, const std::string& command) {
-    if (word == "on") return true;
-    if (word == "off") return false;
-    throw ScriptError(command + " takes on or off, not \"" + word + "\"");
-}
-
-void expectWords(const std::vector<std::string>& words, std::size_t count, const std::string& usage) {
-    if (words.size() != count) throw ScriptError("usage: " + usage);
-}
-
-double parseSeconds(const std::string& text) {
-    double seconds = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0.0 ||
-        seconds > PlayDriver::kMaxWaitSeconds) {
-        throw ScriptError("wait takes a number of seconds from 0 to 86400, not \"" + text + "\"");
-    }
-    return seconds;
-}
-
-long long parseFrames(const std::string& text) {
-    long long frames = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
-    if (ec != std::errc() || ptr != text.data() + text.size() || frames < 0 || frames > PlayDriver::kMaxFrames) {
-        throw ScriptError("frames takes a whole number from 0 to " + std::to_string(PlayDriver::kMaxFrames) +
-                          ", not \"" + text + "\"");
-    }
-    return frames;
-}
 
 std::string describe(const std::string& operation, const std::string& argument, bool hasArgument) {
     return hasArgument ? operation + " " + argument : operation;
@@ -93,48 +37,31 @@ engine::ScreenController* PlayDriver::controllerWith(engine::Engine& engine, con
 }
 
 bool PlayDriver::runLine(const std::string& rawLine) {
-    const std::string line = rawLine.substr(0, rawLine.find('#'));
-    const std::vector<std::string> words = splitWords(line);
-    if (words.empty()) return true;
-    const std::string& command = words[0];
-
-    if (command == "wait") {
-        expectWords(words, 2, "wait SECONDS");
-        const long long frames = std::llround(parseSeconds(words[1]) * kFramesPerSecond);
-        window_ ? window_->runFrames(engine_, frames) : engine_.runFrames(static_cast<int>(frames));
-    } else if (command == "frames") {
-        expectWords(words, 2, "frames N");
-        const long long frames = parseFrames(words[1]);
-        window_ ? window_->runFrames(engine_, frames) : engine_.runFrames(static_cast<int>(frames));
-    } else if (command == "press" || command == "call") {
-        if (words.size() < 2) throw ScriptError("usage: " + command + " OPERATION [ARG]");
-        const std::string argument = restAfterWords(line, 2);
-        if (command == "press") {
-            press(words[1], argument, words.size() > 2);
-        } else {
-            call(words[1], argument);
+    const ScriptLine line = parseScriptLine(rawLine);
+    using Command = ScriptLine::Command;
+    switch (line.command) {
+        case Command::Nothing: break;
+        case Command::Frames:
+            window_ ? window_->runFrames(engine_, line.frames) : engine_.runFrames(static_cast<int>(line.frames));
+            break;
+        case Command::Press: press(line.operation, line.argument, line.hasArgument); break;
+        case Command::Call: call(line.operation, line.argument); break;
+        case Command::AdFill:
+        case Command::AdFailShow:
+        case Command::AdFinish:
+        case Command::AdClose: ad(line); break;
+        case Command::StoreOnline:
+        case Command::StoreOffline:
+        case Command::StoreApprove:
+        case Command::StoreDecline: store(line); break;
+        case Command::Dump: out_ << playDumpJson(engine_) << '\n' << std::flush; break;
+        case Command::Screenshot: {
+            if (headless_ || !window_) throw ScriptError("screenshot needs the window: there is no drawn frame in a headless run");
+            std::string problem;
+            if (!window_->screenshot(engine_, line.argument, problem)) throw ScriptError("screenshot: " + problem);
+            break;
         }
-    } else if (command == "ad") {
-        const bool setting = words.size() > 1 && (words[1] == "fill" || words[1] == "fail-show");
-        expectWords(words, setting ? 3 : 2, "ad fill on|off, ad fail-show on|off, ad finish, ad close");
-        ad(words[1], setting ? words[2] : std::string());
-    } else if (command == "store") {
-        expectWords(words, 2, "store online|offline|approve|decline");
-        store(words[1]);
-    } else if (command == "dump") {
-        expectWords(words, 1, "dump");
-        out_ << playDumpJson(engine_) << '\n' << std::flush;
-    } else if (command == "screenshot") {
-        expectWords(words, 2, "screenshot FILE.png");
-        if (headless_ || !window_) throw ScriptError("screenshot needs the window: there is no drawn frame in a headless run");
-        std::string problem;
-        if (!window_->screenshot(engine_, words[1], problem)) throw ScriptError("screenshot: " + problem);
-    } else if (command == "quit") {
-        expectWords(words, 1, "quit");
-        return false;
-    } else {
-        throw ScriptError("unknown command \"" + command +
-                          "\" (commands: wait, frames, press, call, ad, store, dump, screenshot, quit)");
+        case Command::Quit: return false;
     }
     return true;
 }
@@ -168,29 +95,29 @@ void PlayDriver::call(const std::string& operation, const std::string& argument)
     controller->invoke(operation, argument);
 }
 
-void PlayDriver::ad(const std::string& what, const std::string& setting) {
+void PlayDriver::ad(const ScriptLine& line) {
     auto& network = engine_.system<engine::LocalAdNetwork>();
-    if (what == "fill") {
-        network.setFill(onOff(setting, "ad fill"));
-    } else if (what == "fail-show") {
-        network.setFailNextShow(onOff(setting, "ad fail-show"));
-    } else if (what == "finish" || what == "close") {
-        const bool answered = what == "finish" ? network.finishShowing() : network.closeShowing();
-        if (!answered) throw ScriptError("ad " + what + ": no advert is showing");
+    using Command = ScriptLine::Command;
+    if (line.command == Command::AdFill) {
+        network.setFill(line.on);
+    } else if (line.command == Command::AdFailShow) {
+        network.setFailNextShow(line.on);
     } else {
-        throw ScriptError("unknown ad command \"" + what + "\" (fill, fail-show, finish, close)");
+        const bool finish = line.command == Command::AdFinish;
+        const bool answered = finish ? network.finishShowing() : network.closeShowing();
+        if (!answered) throw ScriptError(std::string("ad ") + (finish ? "finish" : "close") + ": no advert is showing");
     }
 }
 
-void PlayDriver::store(const std::string& what) {
+void PlayDriver::store(const ScriptLine& line) {
     auto& service = engine_.system<engine::LocalPurchaseService>();
-    if (what == "online" || what == "offline") {
-        service.setOnline(what == "online");
-    } else if (what == "approve" || what == "decline") {
-        const bool answered = what == "approve" ? service.approve() : service.decline();
-        if (!answered) throw ScriptError("store " + what + ": no purchase dialog is open");
+    using Command = ScriptLine::Command;
+    if (line.command == Command::StoreOnline || line.command == Command::StoreOffline) {
+        service.setOnline(line.command == Command::StoreOnline);
     } else {
-        throw ScriptError("unknown store command \"" + what + "\" (online, offline, approve, decline)");
+        const bool approve = line.command == Command::StoreApprove;
+        const bool answered = approve ? service.approve() : service.decline();
+        if (!answered) throw ScriptError(std::string("store ") + (approve ? "approve" : "decline") + ": no purchase dialog is open");
     }
 }
 

@@ -4,8 +4,9 @@
 // that cannot be carried out is a ScriptError; the command reports it with the line's number.
 
 #include <iosfwd>
-#include <stdexcept>
 #include <string>
+
+#include "app/ScriptLine.h"
 
 namespace engine {
 class Engine;
@@ -16,16 +17,11 @@ namespace app {
 
 class PlayWindow;
 
-class ScriptError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class PlayDriver {
 public:
     // Seconds a single `wait` may run (a day of game time).
-    static constexpr double kMaxWaitSeconds = 86400.0;
-    static constexpr long long kMaxFrames = 86400LL * 60;
+    static constexpr double kMaxWaitSeconds = ScriptLine::kMaxWaitSeconds;
+    static constexpr long long kMaxFrames = ScriptLine::kMaxFrames;
 
     // `headless`: no window, so `screenshot` is refused. Output of `dump` goes to `out`.
     PlayDriver(engine::Engine& engine, std::ostream& out, bool headless);
@@ -44,8 +40,8 @@ public:
 private:
     void press(const std::string& operation, const std::string& argument, bool hasArgument);
     void call(const std::string& operation, const std::string& argument);
-    void ad(const std::string& what, const std::string& setting);
-    void store(const std::string& what);
+    void ad(const ScriptLine& line);
+    void store(const ScriptLine& line);
 
     engine::Engine& engine_;
     std::ostream& out_;
