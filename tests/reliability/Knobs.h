@@ -18,10 +18,12 @@ inline long long knob(const char* name, long long fallback) {
     return (end != nullptr && *end == '\0' && value > 0) ? value : fallback;
 }
 
-// STICK_LEGION_SEED repeats a run; otherwise each run draws a new seed (printed by the tests).
-inline unsigned runSeed() {
+// The seed of a run: STICK_LEGION_SEED when given (tools/soak.sh draws new ones), else the
+// test's own fixed seed, so that the suite repeats itself; 0 as the test's seed draws a new one.
+inline unsigned runSeed(unsigned suiteSeed) {
     const long long given = knob("STICK_LEGION_SEED", 0);
-    return given > 0 ? static_cast<unsigned>(given) : std::random_device{}();
+    if (given > 0) return static_cast<unsigned>(given);
+    return suiteSeed != 0 ? suiteSeed : std::random_device{}();
 }
 
 inline std::chrono::steady_clock::time_point deadlineAfter(const char* name, long long fallbackSeconds) {

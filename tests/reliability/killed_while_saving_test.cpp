@@ -6,7 +6,7 @@
 // and nothing else changed. The file is never found damaged.
 //
 // Sizes: STICK_LEGION_KILLS (kills, default 300), STICK_LEGION_KILL_SECONDS (time limit, default
-// 50), STICK_LEGION_SEED (repeat a run).
+// 50), STICK_LEGION_SEED (the write sequence; kill moments depend on timing).
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ std::optional<std::string> lookup(const Save& save, const std::string& key) {
 }
 
 TEST(KilledWhileSaving, EveryAcknowledgedWriteReadsBackAndNothingElseChanges) {
-    const unsigned seed = runSeed();
+    const unsigned seed = runSeed(0);
     std::cout << "seed " << seed << " (STICK_LEGION_SEED repeats it)\n";
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -183,7 +183,7 @@ TEST(KilledWhileSaving, EveryAcknowledgedWriteReadsBackAndNothingElseChanges) {
 
     std::cout << kills << " kills, " << writes << " acknowledged writes (" << finishedFirst
               << " finished before their kill), cut-off writes found saved " << cutOffSaved << ", not saved "
-              << cutOffLost << "; every acknowledged write read back\n";
+              << cutOffLost << (testing::Test::HasFailure() ? "" : "; every acknowledged write read back") << "\n";
     RecordProperty("kills", static_cast<int>(kills));
     RecordProperty("acknowledgedWrites", static_cast<int>(writes));
     EXPECT_GE(kills, std::min<long long>(wantedKills, 100)) << "too few kills within the time limit";
