@@ -22,27 +22,29 @@ namespace {
 
 std::atomic<unsigned> childNumber{0};
 
-// Reads both pipes to their ends.
-void drain(int outFd, int errFd, std::string& out, std::string& err) {
-    std::array<pollfd, 2> fds{pollfd{outFd, POLLIN, 0}, pollfd{errFd, POLLIN, 0}};
-    int open = 2;
+// Reads what the pipes hold within the time (-1: until both end); a pipe that ends is closed
+// and set to -1. False when the time ran out.
+bool readPipes(int& outFd, int& errFd, std::string& out, std::string& err, int timeoutMs) {
     char buffer[8192];
-    while (open > 0) {
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
+    while (outFd >= 0 || errFd >= 0) {
+        std::array<pollfd, 2> fds{pollfd{outFd, POLLIN, 0}, pollfd{errFd, POLLIN, 0}};
+        const int ready = poll(fds.data(), fds.size(), timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            int& fd = i == 0 ? outFd : errFd;
+            const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n <= 0) {
-                fds[i].fd = -1;
-                --open;
+                close(fd);
+                fd = -1;
             } else {
                 (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(n));
             }
         }
+        if (timeoutMs >= 0) return true;  // one round of reading is enough for a caller with a time limit
     }
+    return true;
 }
 
 }  // namespace
@@ -63,13 +65,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::file
         inFile_ = scratch / ("child-" + std::to_string(getpid()) + "-" + std::to_string(childNumber++) + ".in");
         writeFile(inFile_, setup.input);
     }
-    int outPipe[2], errPipe[2];
+    int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
     if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    if (pipe2(errPipe, O_CLOEXEC) != 0 || (setup.feedInput && pipe2(inPipe, O_CLOEXEC) != 0)) {
         close(outPipe[0]);
         close(outPipe[1]);
         throw std::runtime_error("pipe failed");
     }
+    const bool feed = setup.feedInput;
+    if (feed) signal(SIGPIPE, SIG_IGN);  // a child that has gone makes send() fail, not end the test
 
     // Everything the child needs is prepared before fork(): after it only async-signal-safe calls.
     const std::string program = STICK_LEGION_BINARY;
@@ -85,7 +89,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::file
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        const int in = open(inPath.c_str(), O_RDONLY);
+        signal(SIGPIPE, SIG_DFL);
+        const int in = feed ? inPipe[0] : open(inPath.c_str(), O_RDONLY);
         if (in < 0 || dup2(in, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(126);
         if (setup.fileSizeLimitBytes) {
             signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG
@@ -99,6 +104,41 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::file
     close(errPipe[1]);
     outPipe_ = outPipe[0];
     errPipe_ = errPipe[0];
+    if (feed) {
+        close(inPipe[0]);
+        inPipe_ = inPipe[1];
+    }
+}
+
+void ChildProcess::send(const std::string& text) {
+    for (std::size_t done = 0; inPipe_ >= 0 && done < text.size();) {
+        const ssize_t n = ::write(inPipe_, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            closeInput();  // the child has gone
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void ChildProcess::closeInput() {
+    if (inPipe_ >= 0) close(inPipe_);
+    inPipe_ = -1;
+}
+
+std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        if (const std::size_t end = out_.find('\n'); end != std::string::npos) {
+            std::string line = out_.substr(0, end);
+            out_.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (outPipe_ < 0 || left.count() <= 0) return std::nullopt;
+        readPipes(outPipe_, errPipe_, out_, err_, static_cast<int>(left.count()));
+    }
 }
 
 ChildProcess::~ChildProcess() {
@@ -108,6 +148,7 @@ ChildProcess::~ChildProcess() {
     }
     if (outPipe_ >= 0) close(outPipe_);
     if (errPipe_ >= 0) close(errPipe_);
+    closeInput();
     if (inFile_ != "/dev/null") {
         std::error_code ignored;
         std::filesystem::remove(inFile_, ignored);
@@ -130,7 +171,10 @@ void ChildProcess::kill() {
 
 ChildExit ChildProcess::wait() {
     ChildExit exit;
-    drain(outPipe_, errPipe_, exit.out, exit.err);
+    closeInput();
+    readPipes(outPipe_, errPipe_, out_, err_, -1);
+    exit.out = std::move(out_);
+    exit.err = std::move(err_);
     if (!reaped_) {
         waitpid(pid_, &status_, 0);
         reaped_ = true;

@@ -16,6 +16,7 @@ struct ChildSetup {
     std::string input;                             // standard input (empty: /dev/null)
     std::optional<long long> fileSizeLimitBytes;   // RLIMIT_FSIZE, with SIGXFSZ ignored
     std::optional<unsigned> user;                  // run as this user and group id (needs root)
+    bool feedInput = false;                        // standard input is a pipe the test writes to (send())
 };
 
 struct ChildExit {
@@ -40,7 +41,13 @@ public:
     // True once the process has ended (it is reaped then); never blocks.
     bool finished();
     void kill();
-    // Waits for the end and collects what it printed.
+    // With feedInput: writes to the child's standard input, or closes it (the child reads its end).
+    void send(const std::string& text);
+    void closeInput();
+    // The next line the child prints on standard output (without its line end), or nothing when
+    // none came within the time or the output ended.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // Waits for the end and collects what it printed (what readLine took aside).
     ChildExit wait();
     std::chrono::steady_clock::duration elapsed() const { return std::chrono::steady_clock::now() - started_; }
 
@@ -48,7 +55,8 @@ private:
     pid_t pid_ = -1;
     int status_ = 0;
     bool reaped_ = false;
-    int outPipe_ = -1, errPipe_ = -1;
+    int outPipe_ = -1, errPipe_ = -1, inPipe_ = -1;
+    std::string out_, err_;  // read so far and not yet handed out
     std::filesystem::path inFile_;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point ended_;
