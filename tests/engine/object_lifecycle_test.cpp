@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,16 +142,16 @@ TEST(ObjectLifecycle, NotificationsOfAnActivationSeeTheWholeHierarchyActive) {
     EXPECT_TRUE(watcher->sawLeafActive);
 }
 
-// Per-frame work of one kind only.
+// Per-frame work of one kind only. The count outlives the component, to be read once it is gone.
 class UpdateCounter : public engine::Component {
 public:
-    void Update() override { ++calls; }
-    int calls = 0;
+    void Update() override { ++*calls; }
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
 };
 class LateUpdateCounter : public engine::Component {
 public:
-    void LateUpdate() override { ++calls; }
-    int calls = 0;
+    void LateUpdate() override { ++*calls; }
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
 };
 
 TEST(ObjectLifecycle, ComponentsWithOneKindOfPerFrameWorkGetItEveryFrame) {
@@ -165,12 +166,13 @@ TEST(ObjectLifecycle, ComponentsWithOneKindOfPerFrameWorkGetItEveryFrame) {
     object->setActive(false);
     engine.runFrames(2);
     object->setActive(true);
+    const std::shared_ptr<int> earlySecondCalls = earlySecond->calls, lateSecondCalls = lateSecond->calls;
     engine.destroy(second);
     engine.runFrames(2);
-    EXPECT_EQ(early->calls, 5);
-    EXPECT_EQ(late->calls, 5);
-    EXPECT_EQ(earlySecond->calls, 3);
-    EXPECT_EQ(lateSecond->calls, 3);
+    EXPECT_EQ(*early->calls, 5);
+    EXPECT_EQ(*late->calls, 5);
+    EXPECT_EQ(*earlySecondCalls, 3);
+    EXPECT_EQ(*lateSecondCalls, 3);
 }
 
 TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {
