@@ -58,6 +58,8 @@ public:
     std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
     GameObject* findWithTag(const std::string& tag) const;
     std::size_t objectCount() const { return objects_.size(); }
+    // Goes up whenever an object's layer changes (systems that index objects by layer check it).
+    std::uint64_t layerChangeCount() const { return layerChanges_; }
     // Every object, active or not, in creation order (the window renderer walks them to draw).
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -137,6 +139,7 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
     std::vector<Ref<GameObject>> constructed_;
     int constructionDepth_ = 0;
+    std::uint64_t layerChanges_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Ref<Component>> startQueue_;  // woken components waiting for their first frame
     // Started components that may have Update / LateUpdate work, in start order; entries of

@@ -7,6 +7,12 @@ namespace engine {
 GameObject::GameObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), transform_(*this) {}
 
+void GameObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++engine_.layerChanges_;
+}
+
 void GameObject::refreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();
     const bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);

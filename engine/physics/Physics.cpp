@@ -183,7 +183,7 @@ void Physics::sortVolumes() {
     boxes_.resize(volumes_.size());
     for (std::size_t i = 0; i < volumes_.size(); ++i) {
         const b2AABB& bounds = volumes_[i]->bounds;
-        boxes_[i] = SortedBox{bounds, volumes_[i]->collider->isTrigger_};
+        boxes_[i] = SortedBox{bounds, volumes_[i]->link->object->layer(), volumes_[i]->collider->isTrigger_};
         maxVolumeWidth_ = std::max(maxVolumeWidth_, bounds.upperBound.x - bounds.lowerBound.x);
         for (std::size_t j = i; j > 0 && boxes_[j - 1].bounds.lowerBound.x > boxes_[j].bounds.lowerBound.x; --j) {
             std::swap(volumes_[j - 1], volumes_[j]);
@@ -191,6 +191,26 @@ void Physics::sortVolumes() {
         }
     }
     volumesSorted_ = true;
+    boxLayersAt_ = engine_.layerChangeCount();
+    layersListed_ = 0;
+}
+
+void Physics::takeBoxLayers() {
+    for (std::size_t i = 0; i < volumes_.size(); ++i) boxes_[i].layer = volumes_[i]->link->object->layer();
+    boxLayersAt_ = engine_.layerChangeCount();
+    layersListed_ = 0;
+}
+
+const std::vector<std::uint32_t>& Physics::boxesOnLayer(int layer) const {
+    std::vector<std::uint32_t>& listed = boxesByLayer_[static_cast<std::size_t>(layer)];
+    if ((layersListed_ & PhysicsLayers::bit(layer)) == 0) {
+        listed.clear();
+        for (std::size_t i = 0; i < boxes_.size(); ++i) {
+            if (boxes_[i].layer == layer) listed.push_back(static_cast<std::uint32_t>(i));
+        }
+        layersListed_ |= PhysicsLayers::bit(layer);
+    }
+    return listed;
 }
 
 // --- colliders -------------------------------------------------------------------------------
@@ -282,7 +302,10 @@ void Physics::destroyVolume(Collider& collider) {
     const ColliderVolume* volume = collider.volume_;
     const auto at = std::find_if(volumes_.begin(), volumes_.end(),
                                  [volume](const std::unique_ptr<ColliderVolume>& v) { return v.get() == volume; });
-    if (volumesSorted_) boxes_.erase(boxes_.begin() + (at - volumes_.begin()));
+    if (volumesSorted_) {
+        boxes_.erase(boxes_.begin() + (at - volumes_.begin()));
+        layersListed_ = 0;
+    }
     volumes_.erase(at);
     pairsCurrent_ = false;
     collider.volume_ = nullptr;
@@ -364,6 +387,7 @@ void Physics::syncLink(BodyLink& link) {
 void Physics::syncTransforms() {
     for (BodyLink* link : links_) syncLink(*link);
     sortVolumes();
+    if (boxLayersAt_ != engine_.layerChangeCount()) takeBoxLayers();
 }
 
 void Physics::applyPendingForces(BodyLink& link, float deltaTime) {

@@ -24,6 +24,7 @@
 // this system itself (Box2D sensors neither sweep nor meet static bodies), on a list of every live
 // volume that also serves the queries.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -113,8 +114,12 @@ private:
     void takeBodyPose(BodyLink& link);
     void updateBounds(BodyLink& link);
     void sortVolumes();
-    // Index of the first sorted volume that may reach rightwards to x.
+    void takeBoxLayers();
+    // Index of the first sorted volume that may reach rightwards to x; in the second form, index
+    // into `sorted` (indices of sorted volumes, in their order).
     std::size_t firstReaching(float x) const;
+    std::size_t firstReaching(const std::vector<std::uint32_t>& sorted, float x) const;
+    const std::vector<std::uint32_t>& boxesOnLayer(int layer) const;
     void syncLink(BodyLink& link);
     void applyPendingForces(BodyLink& link, float deltaTime);
     void writeBack(BodyLink& link, float deltaTime);
@@ -140,6 +145,11 @@ private:
     // (valid while volumesSorted_).
     std::vector<SortedBox> boxes_;
     bool volumesSorted_ = true;    // by left edge, with every bound current
+    // The layers of boxes_ as of the engine's layer-change count boxLayersAt_; and, made when a
+    // query by layer mask first needs them, the indices of boxes_ on each layer in their order.
+    std::uint64_t boxLayersAt_ = 0;
+    mutable std::array<std::vector<std::uint32_t>, PhysicsLayers::kCount> boxesByLayer_;
+    mutable LayerMask layersListed_ = 0;  // the layers of boxesByLayer_ made since the last change
     float maxVolumeWidth_ = 0.0f;  // widest volume at the last sort
     PairSet pairs_;  // overlapping trigger pairs
     // pairs_ still holds for the volumes as they are: since it was found no volume moved, appeared,

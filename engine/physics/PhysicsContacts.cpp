@@ -7,6 +7,7 @@
 
 #include <box2d/b2_distance.h>
 
+#include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -22,13 +23,24 @@ Physics::Touch Physics::makeTouch(Collider& a, Collider& b, float time, bool atE
     return touch;
 }
 
+namespace {
+
+// Volumes whose left edge lies further left than the widest volume's width end before x; the
+// margin covers rounding.
+float leftmostReaching(float x, float maxWidth) { return x - maxWidth - 1e-5f * (std::fabs(x) + maxWidth) - 1e-6f; }
+
+}  // namespace
+
 std::size_t Physics::firstReaching(float x) const {
-    // Volumes whose left edge lies further left than the widest volume's width end before x; the
-    // margin covers rounding.
-    const float from = x - maxVolumeWidth_ - 1e-5f * (std::fabs(x) + maxVolumeWidth_) - 1e-6f;
-    const auto first = std::lower_bound(boxes_.begin(), boxes_.end(), from,
+    const auto first = std::lower_bound(boxes_.begin(), boxes_.end(), leftmostReaching(x, maxVolumeWidth_),
                                         [](const SortedBox& box, float left) { return box.bounds.lowerBound.x < left; });
     return static_cast<std::size_t>(first - boxes_.begin());
+}
+
+std::size_t Physics::firstReaching(const std::vector<std::uint32_t>& sorted, float x) const {
+    const auto first = std::lower_bound(sorted.begin(), sorted.end(), leftmostReaching(x, maxVolumeWidth_),
+                                        [this](std::uint32_t i, float left) { return boxes_[i].bounds.lowerBound.x < left; });
+    return static_cast<std::size_t>(first - sorted.begin());
 }
 
 void Physics::findOverlaps() {
@@ -160,7 +172,19 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
         if ((layerMask & PhysicsLayers::bit(object.layer())) == 0 || !objectIsLive(object)) return;
         if (shapesOverlap(circle, identity, volume.shape(), volume.pose())) out.push_back(volume.collider);
     };
-    if (volumesSorted_) {
+    if (volumesSorted_ && boxLayersAt_ == engine_.layerChangeCount()) {
+        // No object changed layer since the volumes were indexed by layer: only the masked layers'
+        // volumes are looked at.
+        for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+            if ((layerMask & PhysicsLayers::bit(layer)) == 0) continue;
+            const std::vector<std::uint32_t>& sorted = boxesOnLayer(layer);
+            for (std::size_t k = firstReaching(sorted, reach.lowerBound.x); k < sorted.size(); ++k) {
+                const b2AABB& bounds = boxes_[sorted[k]].bounds;
+                if (bounds.lowerBound.x > reach.upperBound.x) break;
+                if (boundsOverlap(reach, bounds)) accept(*volumes_[sorted[k]]);
+            }
+        }
+    } else if (volumesSorted_) {
         for (std::size_t i = firstReaching(reach.lowerBound.x); i < boxes_.size(); ++i) {
             const b2AABB& bounds = boxes_[i].bounds;
             if (bounds.lowerBound.x > reach.upperBound.x) break;

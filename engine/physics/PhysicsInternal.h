@@ -76,6 +76,7 @@ inline bool BodyLink::hasTrigger() const {
 
 struct Physics::SortedBox {
     b2AABB bounds;
+    int layer = 0;  // the object's layer when the list was sorted (see boxLayersAt_)
     bool trigger = false;
 };
 

@@ -404,6 +404,32 @@ TEST(Physics, OverlapCircleSeesActiveObjectsOnTheMaskedLayers) {
     EXPECT_TRUE(names(NAN, PhysicsLayers::kAll).empty());
 }
 
+TEST(Physics, OverlapCircleFollowsLayerChangesAndVolumesThatGoBetweenSteps) {
+    Engine engine;
+    Log log;
+    Physics& physics = engine.system<Physics>();
+    GameObject* a = make(engine, log, {.name = "A", .position = {0.5f, 0.0f, 0.0f}, .layer = 11});
+    make(engine, log, {.name = "B", .position = {-0.5f, 0.0f, 0.0f}, .layer = 12});
+    GameObject* c = make(engine, log, {.name = "C", .position = {0.0f, 0.0f, 0.5f}, .layer = 12});
+    engine.step();
+    auto names = [&](engine::LayerMask mask) {
+        Log out;
+        for (GameObject* o : physics.overlapCircle(Vec3(0.0f), 1.0f, mask)) out.push_back(o->name());
+        return out;
+    };
+    EXPECT_EQ(names(PhysicsLayers::bit(12)), (Log{"B", "C"}));
+    a->setLayer(12);  // within the frame: no step in between
+    EXPECT_EQ(names(PhysicsLayers::bit(12)), (Log{"A", "B", "C"}));
+    EXPECT_TRUE(names(PhysicsLayers::bit(11)).empty());
+    c->setActive(false);
+    EXPECT_EQ(names(PhysicsLayers::bit(12)), (Log{"A", "B"}));
+    engine.step();
+    a->setLayer(11);
+    engine.step();
+    EXPECT_EQ(names(PhysicsLayers::bit(11)), (Log{"A"}));
+    EXPECT_EQ(names(PhysicsLayers::bit(11) | PhysicsLayers::bit(12)), (Log{"A", "B"}));
+}
+
 TEST(Physics, AReportThatReplacesTheSceneEndsTheStepsReports) {
     Engine engine;
     Log log;
