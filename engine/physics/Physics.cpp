@@ -179,11 +179,13 @@ void Physics::updateBounds(BodyLink& link) {
 // Insertion sort by left edge: volumes move little between frames, so the list is nearly sorted.
 void Physics::sortVolumes() {
     if (volumesSorted_) return;
+    takeVolumeLayers();
     maxVolumeWidth_ = 0.0f;
     boxes_.resize(volumes_.size());
     for (std::size_t i = 0; i < volumes_.size(); ++i) {
-        const b2AABB& bounds = volumes_[i]->bounds;
-        boxes_[i] = SortedBox{bounds, volumes_[i]->link->object->layer(), volumes_[i]->collider->isTrigger_};
+        const ColliderVolume& volume = *volumes_[i];
+        const b2AABB& bounds = volume.bounds;
+        boxes_[i] = SortedBox{bounds, volume.layer, volume.trigger};
         maxVolumeWidth_ = std::max(maxVolumeWidth_, bounds.upperBound.x - bounds.lowerBound.x);
         for (std::size_t j = i; j > 0 && boxes_[j - 1].bounds.lowerBound.x > boxes_[j].bounds.lowerBound.x; --j) {
             std::swap(volumes_[j - 1], volumes_[j]);
@@ -191,13 +193,20 @@ void Physics::sortVolumes() {
         }
     }
     volumesSorted_ = true;
-    boxLayersAt_ = engine_.layerChangeCount();
+    boxLayersAt_ = volumeLayersAt_;
     layersListed_ = 0;
 }
 
+void Physics::takeVolumeLayers() {
+    if (volumeLayersAt_ == engine_.layerChangeCount()) return;
+    for (const auto& volume : volumes_) volume->layer = volume->link->object->layer();
+    volumeLayersAt_ = engine_.layerChangeCount();
+}
+
 void Physics::takeBoxLayers() {
-    for (std::size_t i = 0; i < volumes_.size(); ++i) boxes_[i].layer = volumes_[i]->link->object->layer();
-    boxLayersAt_ = engine_.layerChangeCount();
+    takeVolumeLayers();
+    for (std::size_t i = 0; i < volumes_.size(); ++i) boxes_[i].layer = volumes_[i]->layer;
+    boxLayersAt_ = volumeLayersAt_;
     layersListed_ = 0;
 }
 
@@ -254,6 +263,8 @@ void Physics::createVolume(Collider& collider) {
     auto volume = std::make_unique<ColliderVolume>();
     volume->collider = &collider;
     volume->link = &link;
+    volume->layer = link.object->layer();
+    volume->trigger = collider.isTrigger_;
     const Vec3 scale = worldScale(collider.transform());
     const b2Vec2 center(collider.center_.x * scale.x, collider.center_.z * scale.z);
     if (collider.shape_ == Collider::Shape::Sphere) {
@@ -337,6 +348,8 @@ void Physics::attachRigidbody(Rigidbody& body) {
     if (link.rigidbody) return;  // a second Rigidbody on one object has no effect
     ++link.users;
     link.rigidbody = &body;
+    link.forcesPending = true;  // forces may have been added before
+    link.kinematic = body.kinematic_;
     body.link_ = &link;
 }
 
@@ -361,17 +374,21 @@ void Physics::rigidbodyEnabled(Rigidbody& body) {
 }
 
 void Physics::rigidbodyChanged(Rigidbody& body) {
-    if (body.link_) refreshBody(*body.link_, true);
+    if (!body.link_) return;
+    body.link_->kinematic = body.kinematic_;
+    refreshBody(*body.link_, true);
 }
 
 // --- the frame -------------------------------------------------------------------------------
 
 void Physics::syncLink(BodyLink& link) {
-    // Switching off and on is announced; a destruction request is not, so live volumes are checked.
-    if (link.liveVolumes > 0) {
+    // Switching off and on is announced (volumes follow at once); a destruction request or a move
+    // under an inactive parent is not, so the volumes of an object that is no longer live are
+    // checked, and so is every body that may be dynamic.
+    if (link.liveVolumes > 0 && !objectIsLive(*link.object)) {
         for (Collider* c : link.colliders) updateCollider(*c);
     }
-    if (link.rigidbody) refreshBody(link, false);
+    if (link.rigidbody && !link.kinematic) refreshBody(link, false);
     if (link.liveVolumes == 0 && !link.isDynamic()) return;
     const int layer = link.object->layer();
     if (layer != link.filteredLayer) {
@@ -392,7 +409,8 @@ void Physics::syncTransforms() {
 
 void Physics::applyPendingForces(BodyLink& link, float deltaTime) {
     Rigidbody* rb = link.rigidbody;
-    if (!rb) return;
+    if (!rb || !link.forcesPending) return;  // nothing pending: nothing to clear or apply
+    link.forcesPending = false;
     const Vec3 force = rb->pendingForce_;
     const Vec3 torque = rb->pendingTorque_;
     rb->pendingForce_ = Vec3(0.0f);
@@ -413,8 +431,7 @@ void Physics::applyPendingForces(BodyLink& link, float deltaTime) {
 
 int Physics::subStepCount(float deltaTime) const {
     int count = static_cast<int>(std::ceil(deltaTime / kMaxSubStep - 1e-3f));
-    for (const BodyLink* link : links_) {
-        if (!link->isDynamic()) continue;
+    for (const BodyLink* link : dynamicLinks_) {
         const float travel = link->body->GetLinearVelocity().Length() * deltaTime;
         const float turn = std::fabs(link->body->GetAngularVelocity()) * deltaTime;
         count = std::max({count, static_cast<int>(std::ceil(travel / kMaxTravelPerSubStep)),
@@ -455,11 +472,11 @@ void Physics::simulate(float deltaTime) {
     if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) return;  // time scale 0: frozen
 
     sweptLinks_.clear();
-    bool anyDynamic = false;
+    dynamicLinks_.clear();
     for (BodyLink* link : links_) {
         applyPendingForces(*link, deltaTime);
         if (!link->isDynamic()) continue;
-        anyDynamic = true;
+        dynamicLinks_.push_back(link);
         link->frameStartAngle = link->body->GetAngle();
         if (link->rigidbody->bullet_ || link->hasTrigger()) {
             link->path.assign(1, link->body->GetPosition());
@@ -468,15 +485,13 @@ void Physics::simulate(float deltaTime) {
     }
 
     const int subSteps = subStepCount(deltaTime);
-    if (anyDynamic) {  // without dynamic bodies nothing in Box2D moves
+    if (!dynamicLinks_.empty()) {  // without dynamic bodies nothing in Box2D moves
         const float subStep = deltaTime / static_cast<float>(subSteps);
         for (int i = 0; i < subSteps; ++i) {
             world_->Step(subStep, kVelocityIterations, kPositionIterations);
             for (BodyLink* link : sweptLinks_) link->path.push_back(link->body->GetPosition());
         }
-        for (BodyLink* link : links_) {
-            if (link->isDynamic()) writeBack(*link, deltaTime);
-        }
+        for (BodyLink* link : dynamicLinks_) writeBack(*link, deltaTime);
         sortVolumes();
     }
 

@@ -115,6 +115,7 @@ private:
     void updateBounds(BodyLink& link);
     void sortVolumes();
     void takeBoxLayers();
+    void takeVolumeLayers();
     // Index of the first sorted volume that may reach rightwards to x; in the second form, index
     // into `sorted` (indices of sorted volumes, in their order).
     std::size_t firstReaching(float x) const;
@@ -148,6 +149,7 @@ private:
     // The layers of boxes_ as of the engine's layer-change count boxLayersAt_; and, made when a
     // query by layer mask first needs them, the indices of boxes_ on each layer in their order.
     std::uint64_t boxLayersAt_ = 0;
+    std::uint64_t volumeLayersAt_ = 0;  // the layer-change count when the volumes took their layers
     mutable std::array<std::vector<std::uint32_t>, PhysicsLayers::kCount> boxesByLayer_;
     mutable LayerMask layersListed_ = 0;  // the layers of boxesByLayer_ made since the last change
     float maxVolumeWidth_ = 0.0f;  // widest volume at the last sort
@@ -160,6 +162,7 @@ private:
     std::vector<Touch> events_;         // new contacts of this step, in report order (scratch)
     PairSet nextPairs_;
     std::vector<BodyLink*> sweptLinks_;
+    std::vector<BodyLink*> dynamicLinks_;  // of this step, in creation order (scratch)
     std::uint32_t nextColliderId_ = 1;
 };
 

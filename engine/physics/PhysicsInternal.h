@@ -31,6 +31,8 @@ struct BodyLink {
     int solidFixtures = 0;
     bool turnsShapes = false;  // a live volume depends on the heading (box or off-centre)
     bool dynamic = false;      // the body is dynamic (kept here: the frame's loops ask every link)
+    bool forcesPending = false;  // the Rigidbody may hold forces or torques for the next step
+    bool kinematic = false;      // the Rigidbody is kinematic (its body never turns dynamic)
     bool posed = false;
     b2Transform pose;                   // where the volumes are now
     b2Vec2 syncedPosition{0.0f, 0.0f};  // the transform's x, z and heading at the last sync / write-back
@@ -46,10 +48,13 @@ struct BodyLink {
 struct ColliderVolume {
     Collider* collider = nullptr;
     BodyLink* link = nullptr;
+    // What each sort copies, together at the front.
+    b2AABB bounds;
+    int layer = 0;  // the object's layer, as of Physics::volumeLayersAt_
+    bool trigger = false;
     bool isCircle = true;
     b2CircleShape circle;
     b2PolygonShape box;
-    b2AABB bounds;
 
     const b2Shape& shape() const {
         return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);

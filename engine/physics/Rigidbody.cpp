@@ -43,11 +43,15 @@ void Rigidbody::setBullet(bool bullet) {
 }
 
 void Rigidbody::addForce(const Vec3& force) {
-    if (finite(force)) pendingForce_ += force;
+    if (!finite(force)) return;
+    pendingForce_ += force;
+    if (link_) link_->forcesPending = true;
 }
 
 void Rigidbody::addTorque(const Vec3& torque) {
-    if (finite(torque)) pendingTorque_ += torque;
+    if (!finite(torque)) return;
+    pendingTorque_ += torque;
+    if (link_) link_->forcesPending = true;
 }
 
 Vec3 Rigidbody::velocity() const {

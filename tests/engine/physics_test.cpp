@@ -218,6 +218,25 @@ TEST(Physics, InactiveAndDyingObjectsHaveNoContacts) {
     EXPECT_EQ(log, (Log{"Unit>Sleeper", "Sleeper>Unit"})) << "woken inside the volume: a fresh enter";
 }
 
+TEST(Physics, AnObjectMovedUnderAnInactiveParentLeavesTheContacts) {
+    Engine engine;
+    Log log;
+    make(engine, log, {.name = "Unit"});
+    GameObject* visitor = make(engine, log, {.name = "Visitor", .position = {0.5f, 0.0f, 0.0f}});
+    GameObject* shelf = engine.createObject("Shelf");
+    shelf->setActive(false);
+    engine.step();
+    EXPECT_EQ(log, (Log{"Unit>Visitor", "Visitor>Unit"}));
+    visitor->transform().setParent(&shelf->transform());
+    engine.step();
+    EXPECT_EQ(engine.system<Physics>().overlappingPairCount(), 0u);
+    visitor->transform().setParent(nullptr);
+    visitor->setActive(false);
+    visitor->setActive(true);
+    engine.step();
+    EXPECT_EQ(log, (Log{"Unit>Visitor", "Visitor>Unit", "Unit>Visitor", "Visitor>Unit"}));
+}
+
 TEST(Physics, WeaponSwitchedOnInsideAnOpponentReportsItEveryStrike) {
     Engine engine;
     Log log;
