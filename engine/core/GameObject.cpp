@@ -5,7 +5,7 @@
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), transform_(*this) {}
+    : engine_(engine), transform_(*this), name_(std::move(name)) {}
 
 void GameObject::setLayer(int layer) {
     if (layer == layer_) return;

@@ -93,17 +93,19 @@ private:
     // activeSelf_ or of the parent).
     void refreshActiveInHierarchy();
 
-    Engine& engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // The state and transform the frame's loops read of every object come first, next to the
+    // reference count that Ref looks at; the name and tag last.
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // this object and every ancestor active (destruction aside)
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     bool persistent_ = false;
+    Engine& engine_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 }  // namespace engine
