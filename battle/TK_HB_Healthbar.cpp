@@ -37,14 +37,14 @@ void TK_HB_Healthbar::Start() {
 TK_HB_HealthbarTracker* TK_HB_Healthbar::tracker() const { return thisHealthbar ? tracker_ : nullptr; }
 
 void TK_HB_Healthbar::Update() {
-    engine::GameObject* bar = thisHealthbar.get();
-    if (!bar) return;
     // The look is set again only when it changed: the result is the same, at a fraction of the cost
-    // for a hundred bars.
+    // for a hundred bars (not even the bar is looked up).
     if (applied_ && appliedColor_ == barColor && appliedWidth_ == healthbarWidthScale &&
         appliedHeight_ == healthbarHeightScale) {
         return;
     }
+    engine::GameObject* bar = thisHealthbar.get();
+    if (!bar) return;
     applied_ = true;
     appliedColor_ = barColor;
     appliedWidth_ = healthbarWidthScale;
