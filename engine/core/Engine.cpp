@@ -68,8 +68,11 @@ void Engine::endConstruction() {
 
 void Engine::wake(GameObject& object) {
     if (constructionDepth_ > 0) return;  // woken when the construction ends
-    const auto snapshot = object.components_;
-    for (const auto& component : snapshot) wakeComponent(*component);
+    // The components present now: the first `count` (handlers may only add more). The object is
+    // kept alive through the handlers.
+    const std::shared_ptr<GameObject> keepAlive = object.weak_from_this().lock();
+    const std::size_t count = object.components_.size();
+    for (std::size_t i = 0; i < count; ++i) wakeComponent(*object.components_[i]);
 }
 
 void Engine::wakeComponent(Component& component) {
@@ -126,14 +129,16 @@ void Engine::destroyNow(GameObject& object) {
     object.destroyRequested_ = true;
     for (Transform* child : std::vector<Transform*>(object.transform().children())) destroyNow(child->gameObject());
     scheduler_.killBoundTo(&object);
-    const auto snapshot = object.components_;
-    for (const auto& component : snapshot) {
+    const std::shared_ptr<GameObject> keepAlive = object.weak_from_this().lock();
+    const std::size_t count = object.components_.size();  // as in wake()
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = object.components_[i].get();
         if (component->enableNotified_) {
             component->enableNotified_ = false;
             component->OnDisable();
         }
         if (component->awoken_) component->OnDestroy();
-        forgetBehaviour(component.get());
+        forgetBehaviour(component);
     }
     object.destroyed_ = true;
     object.transform().setParent(nullptr);

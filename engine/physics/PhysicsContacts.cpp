@@ -151,8 +151,10 @@ void Physics::notify(Collider& trigger, Collider& other) {
     GameObject& target = trigger.gameObject();
     GameObject& visitor = other.gameObject();
     if (!objectIsLive(target) || !objectIsLive(visitor)) return;
-    const auto components = target.components();  // handlers may add components
-    for (const auto& component : components) component->OnTriggerEnter(visitor);
+    // The components present now: the first `count` (handlers may only add more; the caller keeps
+    // the object alive).
+    const std::size_t count = target.components().size();
+    for (std::size_t i = 0; i < count; ++i) target.components()[i]->OnTriggerEnter(visitor);
 }
 
 void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask layerMask,
