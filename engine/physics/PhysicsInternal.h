@@ -21,22 +21,23 @@ namespace engine {
 // body at all otherwise. Every live volume, trigger or solid, is in the physics system's own
 // volume list.
 struct BodyLink {
+    // What the frame's loops over every link read first, together.
     GameObject* object = nullptr;
-    b2Body* body = nullptr;  // created when first needed
     Rigidbody* rigidbody = nullptr;
-    std::vector<Collider*> colliders;  // woken colliders of the object, by id
-    int users = 0;
-    int filteredLayer = 0;  // the layer the solid fixtures were filtered with
+    b2Body* body = nullptr;  // created when first needed
     int liveVolumes = 0;
     int solidFixtures = 0;
+    int filteredLayer = 0;  // the layer the solid fixtures were filtered with
     bool turnsShapes = false;  // a live volume depends on the heading (box or off-centre)
     bool dynamic = false;      // the body is dynamic (kept here: the frame's loops ask every link)
     bool forcesPending = false;  // the Rigidbody may hold forces or torques for the next step
     bool kinematic = false;      // the Rigidbody is kinematic (its body never turns dynamic)
     bool posed = false;
-    b2Transform pose;                   // where the volumes are now
     b2Vec2 syncedPosition{0.0f, 0.0f};  // the transform's x, z and heading at the last sync / write-back
     float syncedYaw = 0.0f;
+    int users = 0;
+    std::vector<Collider*> colliders;  // woken colliders of the object, by id
+    b2Transform pose;                   // where the volumes are now
     float frameStartAngle = 0.0f;       // dynamic bodies: plane angle before the frame's step
     std::vector<b2Vec2> path;           // swept bodies: position at each sub-step boundary of the frame
 
