@@ -43,6 +43,7 @@ void Animator::setRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     state_ = -1;
     time_ = 0.0;
     freshEntry_ = false;
+    nextEventKnown_ = false;
     ++entryCount_;
     if (controller_ && !controller_->defaultState().empty()) {
         const int index = controller_->findState(controller_->defaultState());
@@ -72,6 +73,8 @@ void Animator::enterState(int index, float normalizedTime) {
     }
     time_ = fraction * static_cast<double>(clip.length());
     freshEntry_ = true;
+    playingLength_ = clip.length();
+    nextEventKnown_ = false;
     ++entryCount_;
 }
 
@@ -155,17 +158,24 @@ void Animator::advance(float frameSeconds) {
     const double delta = static_cast<double>(frameSeconds) * static_cast<double>(speed);
     if (!(delta > 0.0)) return;
 
-    // Most steps stay inside the clip and pass no event: the time just moves on.
-    const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(state_)].clip;
+    // Most steps stay inside the clip and pass no event: the time just moves on. The next event
+    // stays the same over such steps, so it is looked up once.
     const double to = time_ + delta;
-    if (to < static_cast<double>(playing.length())) {
-        const auto next = firstEvent(playing, time_, freshEntry_);
-        if (next == playing.events().end() || !(next->time <= to)) {
+    if (to < playingLength_) {
+        if (!nextEventKnown_) {
+            const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(state_)].clip;
+            const auto next = firstEvent(playing, time_, freshEntry_);
+            hasNextEvent_ = next != playing.events().end();
+            nextEventTime_ = hasNextEvent_ ? next->time : 0.0f;
+            nextEventKnown_ = true;
+        }
+        if (!hasNextEvent_ || !(nextEventTime_ <= to)) {
             time_ = to;
             freshEntry_ = false;
             return;
         }
     }
+    nextEventKnown_ = false;  // the step below moves the time on by its own rules
 
     // Handlers may even shut the engine down: keep the object, and with it this animator, alive
     // for the step. They may also swap the controller; keep this one (and its clip) alive too.

@@ -87,6 +87,11 @@ private:
     int state_ = -1;
     double time_ = 0.0;
     bool freshEntry_ = false;     // entered since the last step: events at the entry time still due
+    // The playing clip's length, and its first event still due (when nextEventKnown_).
+    double playingLength_ = 0.0;
+    bool nextEventKnown_ = false;
+    bool hasNextEvent_ = false;
+    float nextEventTime_ = 0.0f;
     std::uint64_t entryCount_ = 0;  // bumped at every state entry, to notice play() from a handler
     bool registered_ = false;
 };
