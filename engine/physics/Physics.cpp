@@ -474,7 +474,7 @@ void Physics::simulate(float deltaTime) {
     sweptLinks_.clear();
     dynamicLinks_.clear();
     for (BodyLink* link : links_) {
-        applyPendingForces(*link, deltaTime);
+        if (link->forcesPending) applyPendingForces(*link, deltaTime);
         if (!link->isDynamic()) continue;
         dynamicLinks_.push_back(link);
         link->frameStartAngle = link->body->GetAngle();

@@ -61,12 +61,12 @@ private:
     bool stillDetected(const GameObject& object) const;
     const Seen* find(const GameObject* object) const;
 
+    float sinceLastPulse_ = 0.0f;  // first: every frame's Update reads it with the pulse settings
     Physics* physics_ = nullptr;
     std::vector<Seen> detected_;
     std::vector<Seen> next_;          // scratch of one scan
     std::vector<Collider*> found_;    // scratch of one scan
     std::vector<GameObject*> now_;    // scratch of one scan
-    float sinceLastPulse_ = 0.0f;
 };
 
 }  // namespace engine
