@@ -29,7 +29,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # window in a child process, run with the leak check off.
 window_tests="$("$build_dir/window_tests" --gtest_list_tests 2>/dev/null |
   awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' | paste -sd'|' || true)"
-window="^(window_tests_on_virtual_display|window_tests_NOT_BUILT|ReplayOnDisplay\..*${window_tests:+|$window_tests})\$"
+window="^(window_tests_NOT_BUILT|ReplayOnDisplay\..*${window_tests:+|$window_tests})\$"
 status=0
 ASAN_OPTIONS="detect_leaks=1:$asan" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -E "$window" || status=$?
 ASAN_OPTIONS="detect_leaks=0:$asan" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -R "$window" || status=$?

@@ -18,6 +18,7 @@
 #include "app/SimulatePlan.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"
+#include "support/VirtualDisplay.h"
 #include "window/PictureCheck.h"
 
 using app::ReplayPace;
@@ -153,18 +154,11 @@ TEST(ReplayOptions, WithoutLevelsTheBattleReadsACopyOfTheSavedProgress) {
     EXPECT_FALSE(std::filesystem::exists(empty.path() / "prefs.sqlite3"));
 }
 
-std::string xvfbRun() {
-    for (const char* path : {"/usr/bin/xvfb-run", "/usr/local/bin/xvfb-run"}) {
-        if (std::filesystem::exists(path)) return path;
-    }
-    return {};
-}
-
 class ReplayOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (xvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual display for the replay's window";
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        std::string problem;
+        if (test_support::VirtualDisplay::ensure(problem).empty()) GTEST_SKIP() << problem;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (const char* keep = std::getenv("WINDOW_TEST_PICTURES")) pictures_ = keep;
         if (pictures_.empty()) pictures_ = scratch_.path() / "pictures";
@@ -186,10 +180,9 @@ protected:
             out << line << '\n';
         }
         out.close();
-        std::vector<std::string> command{"-a", "-s", "-screen 0 1280x720x24", STICK_LEGION_BINARY, "replay", "--window", "640x360",
-                                         "--script", script.string()};
+        std::vector<std::string> command{"replay", "--window", "640x360", "--script", script.string()};
         command.insert(command.end(), args.begin(), args.end());
-        return test_support::runProgram(xvfbRun(), command);
+        return runGame(command);
     }
 
     static void prefs(const TempDir& dir, const std::string& key, const std::string& value) {

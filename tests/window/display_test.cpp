@@ -1,6 +1,6 @@
-// Tests that draw in a window: they need a display and skip without one. The test list runs
-// them again under Xvfb (window_tests_on_virtual_display). Set WINDOW_TEST_PICTURES to a folder
-// to keep the pictures.
+// Tests that draw in a window of this process: on the display in DISPLAY, else on a virtual one
+// (Xvfb); they skip when there is neither. Set WINDOW_TEST_PICTURES to a folder to keep the
+// pictures.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 #include "services/LocalAdNetwork.h"
 #include "services/LocalPurchaseService.h"
 #include "support/RunProgram.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ using engine::Vec3;
 class OnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the Xvfb run of this test list draws these)";
+        std::string problem;
+        if (test_support::VirtualDisplay::ensure(problem).empty()) GTEST_SKIP() << problem;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (const char* keep = std::getenv("WINDOW_TEST_PICTURES")) folder_ = keep;
         if (folder_.empty()) folder_ = dir_.path();

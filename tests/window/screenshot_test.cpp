@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,23 +12,17 @@
 
 #include "PictureCheck.h"
 #include "support/RunProgram.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
 using test_support::TempDir;
 
-std::string xvfbRun() {
-    for (const char* path : {"/usr/bin/xvfb-run", "/usr/local/bin/xvfb-run"}) {
-        if (std::filesystem::exists(path)) return path;
-    }
-    return {};
-}
-
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (xvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual display for the window";
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        std::string problem;
+        if (test_support::VirtualDisplay::ensure(problem).empty()) GTEST_SKIP() << problem;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (const char* keep = std::getenv("WINDOW_TEST_PICTURES")) pictures_ = keep;
         if (pictures_.empty()) pictures_ = dir_.path() / "pictures";
@@ -68,11 +60,8 @@ protected:
             out << line << '\n';
         }
         out.close();
-        const auto result = test_support::runProgram(
-            // Each test looks for a free display from its own number up, so that tests run side by
-            // side do not race for the same one.
-            xvfbRun(), {"-a", "-n", std::to_string(100 + getpid() % 800), "-s", "-screen 0 1280x720x24", STICK_LEGION_BINARY, "play", "--data-dir", dir_.str(), "--seed", "3",
-                        "--window", "1280x720", "--script", script.string()});
+        const auto result = test_support::runGame(
+            {"play", "--data-dir", dir_.str(), "--seed", "3", "--window", "1280x720", "--script", script.string()});
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     }
 
