@@ -11,6 +11,7 @@
 #include "battle/StageRewards.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
@@ -175,6 +176,8 @@ void GameController::useGemToDoubleCoins() {
         return;
     }
     playSoundBuy();
+    // The gem and the coins it pays for reach the save together, even if the game dies between.
+    const engine::KeyValueStore::FlushTogether together(gameObject().engine().prefs());
     manager.saveNo_PlayerGems(gems - 1);
     creditDoubledReward();
 }
@@ -192,6 +195,8 @@ void GameController::useGemToHalfCoinsLost() {
         return;
     }
     playSoundBuy();
+    // The gem and the coins it pays for reach the save together, even if the game dies between.
+    const engine::KeyValueStore::FlushTogether together(gameObject().engine().prefs());
     manager.saveNo_PlayerGems(gems - 1);
     creditHeldCoins();
 }

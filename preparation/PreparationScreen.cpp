@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
@@ -180,8 +181,12 @@ void PreparationScreen::exchangeGemsForCoinsYes() {
     const ExchangeOffer* offer = exchangeOffer(currExchangeAmount);
     if (!offer) return;
     GameMgr& manager = GameMgr::Instance();
-    manager.saveNo_PlayerGems(manager.getNo_PlayerGems() - offer->gems);
-    manager.saveNo_PlayerCoins(manager.getNo_PlayerCoins() + offer->coins);
+    {
+        // Gems and coins of an exchange reach the save together, even if the game dies between.
+        const engine::KeyValueStore::FlushTogether together(gameObject().engine().prefs());
+        manager.saveNo_PlayerGems(manager.getNo_PlayerGems() - offer->gems);
+        manager.saveNo_PlayerCoins(manager.getNo_PlayerCoins() + offer->coins);
+    }
     setPostPurchasePlayerGemsText();
     setPostPurchasePlayerCoinsText(offer->coins);
     currExchangeAmount.clear();

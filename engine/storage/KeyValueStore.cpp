@@ -499,6 +499,7 @@ void KeyValueStore::setString(std::string_view key, std::string_view value)
 
 bool KeyValueStore::flush()
 {
+    if (flushHolds_ > 0) return true;  // the outermost FlushTogether commits
     if (mode_ != Mode::Persistent) {
         if (connection_ == nullptr && problem_.empty()) return true;  // in memory on purpose
         reportRepeated(failedFlushes_, "changes not saved: " + problem_);

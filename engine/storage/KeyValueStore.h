@@ -69,6 +69,22 @@ public:
     // for writing; failed writes stay pending, and visible, for the next flush.
     bool flush();
 
+    // Writes that belong together (a gem spent and the coins it buys): while one of these is
+    // alive, flush() keeps the writes pending and returns true; when the outermost one goes, it
+    // commits them all in one flush, so a crash leaves all of them or none in the file.
+    class FlushTogether {
+    public:
+        explicit FlushTogether(KeyValueStore& store) : store_(store) { ++store_.flushHolds_; }
+        ~FlushTogether() {
+            if (--store_.flushHolds_ == 0) store_.flush();
+        }
+        FlushTogether(const FlushTogether&) = delete;
+        FlushTogether& operator=(const FlushTogether&) = delete;
+
+    private:
+        KeyValueStore& store_;
+    };
+
     // Every key with its value, sorted by key (byte order), pending writes included.
     std::vector<Entry> entries() const;
 
@@ -91,6 +107,7 @@ private:
     std::string problem_;
     std::map<std::string, Value, std::less<>> pending_;
     int failedFlushes_ = 0;
+    int flushHolds_ = 0;  // live FlushTogether scopes
     mutable int failedReads_ = 0;
 };
 

@@ -219,6 +219,29 @@ TEST_F(KeyValueStoreTest, ValuesReadBackExactlyBeforeAndAfterReopen)
     EXPECT_EQ(reopened->entries(), sorted);
 }
 
+TEST_F(KeyValueStoreTest, WritesFlushedTogetherReachTheFileInOneCommit)
+{
+    const auto store = KeyValueStore::open(file());
+    store->setInt("gems", 3);
+    store->setInt("coins", 10);
+    ASSERT_TRUE(store->flush()) << store->problem();
+    {
+        const KeyValueStore::FlushTogether outer(*store);
+        store->setInt("gems", 2);
+        EXPECT_TRUE(store->flush());
+        {
+            const KeyValueStore::FlushTogether inner(*store);
+            store->setInt("coins", 110);
+            EXPECT_TRUE(store->flush());
+        }
+        // Neither write is in the file yet, whatever flushed on the way; both are seen.
+        EXPECT_EQ(KeyValueStore::open(file())->entries(), (std::vector<Entry>{{"coins", 10}, {"gems", 3}}));
+        EXPECT_EQ(store->getInt("gems"), 2);
+        EXPECT_EQ(store->getInt("coins"), 110);
+    }
+    EXPECT_EQ(KeyValueStore::open(file())->entries(), (std::vector<Entry>{{"coins", 110}, {"gems", 2}}));
+}
+
 TEST_F(KeyValueStoreTest, StoreInMemoryOnPurposeKeepsValuesAndFlushesQuietly)
 {
     const auto store = KeyValueStore::openInMemory();

@@ -4,7 +4,8 @@
 // after the player's answer (closing the offer, a gem, a video watched or closed early, after a
 // victory or a defeat), or once the answer is credited. The game is then started again and must
 // show either the balance the battle left before its credit or that balance plus the credit the
-// rules give for the answer, exactly once, and starting again changes nothing.
+// rules give for the answer, exactly once (a gem spent never without the coins it pays for), and
+// starting again changes nothing.
 //
 // Sizes: STICK_LEGION_BATTLE_KILLS (default 60), STICK_LEGION_BATTLE_KILL_SECONDS (time limit,
 // default 40), STICK_LEGION_SEED.
@@ -123,7 +124,7 @@ TEST(KilledAtBattleEnd, TheBattlesCoinsAreCreditedOnceOrNotAtAll) {
     test_support::TempDir scratch;
 
     double answerMs = 40.0;  // how long an answer takes to be carried out and dumped; measured below
-    long long kills = 0, rounds = 0, notCredited = 0, creditedOnce = 0, gemWithoutCoins = 0;
+    long long kills = 0, rounds = 0, notCredited = 0, creditedOnce = 0;
     while (kills < wanted && Clock::now() < deadline) {
         const Ending& ending = endings()[random() % endings().size()];
         const int gems = static_cast<int>(random() % 3);
@@ -183,16 +184,12 @@ TEST(KilledAtBattleEnd, TheBattlesCoinsAreCreditedOnceOrNotAtAll) {
         } else if (seen == left) {
             ++notCredited;
             ASSERT_NE(when, 3u) << "a credit that was shown is lost: " << state;
-        } else if (seen == Balances{left.coins, credited.gems}) {
-            ++gemWithoutCoins;  // killed between the gem's save and the coins' (two saves by the rules)
-            ASSERT_TRUE(when == 1 || when == 2) << state;
         } else {
             FAIL() << state;
         }
     }
     std::cout << kills << " kills at a battle's end in " << rounds << " rounds: after the restart " << notCredited
-              << " showed the balance before the credit, " << creditedOnce << " the credit once, "
-              << gemWithoutCoins << " the gem spent without the coins"
+              << " showed the balance before the credit, " << creditedOnce << " the credit once"
               << (testing::Test::HasFailure() ? "" : "; never a second credit") << "\n";
     RecordProperty("battleKills", static_cast<int>(kills));
     EXPECT_GE(kills, std::min<long long>(wanted, 10)) << "too few kills within the time limit";
