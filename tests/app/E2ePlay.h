@@ -6,45 +6,17 @@
 
 #include <initializer_list>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/Json.h"
 #include "support/RunProgram.h"
 
 namespace e2e {
 
-// A parsed JSON value: just enough for the driver's dumps and the save inspector's output.
-class Json {
-public:
-    enum class Kind { Null, Bool, Number, String, Array, Object };
-
-    static Json parse(const std::string& text);  // throws std::runtime_error on bad JSON
-
-    Kind kind() const { return kind_; }
-    bool isNull() const { return kind_ == Kind::Null; }
-    bool boolean() const { return kind_ == Kind::Bool && flag_; }
-    // The number as an int (0 for anything that is not a number).
-    int integer() const;
-    // The text of a string (empty for anything else).
-    const std::string& text() const { return text_; }
-    const std::vector<Json>& items() const { return items_; }
-    const std::vector<std::pair<std::string, Json>>& members() const { return members_; }
-    // A member of an object; a null value when missing.
-    const Json& operator[](const std::string& key) const;
-    bool has(const std::string& key) const;
-
-private:
-    friend class JsonReader;
-    Kind kind_ = Kind::Null;
-    bool flag_ = false;
-    double number_ = 0.0;
-    std::string text_;
-    std::vector<Json> items_;
-    std::vector<std::pair<std::string, Json>> members_;
-};
+using test_support::Json;
 
 // One `dump` of the driver.
 class Dump {
@@ -55,8 +27,8 @@ public:
     const std::string& line() const { return line_; }
     std::string scene() const { return json_["scene"].text(); }
     std::string pendingScene() const { return json_["pendingScene"].text(); }
-    int coins() const { return json_["coins"].integer(); }
-    int gems() const { return json_["gems"].integer(); }
+    long long coins() const { return json_["coins"].integer(); }
+    long long gems() const { return json_["gems"].integer(); }
     std::vector<std::string> views() const;
     bool shows(const std::string& view) const;
     // A visible button bound to the operation (and argument, when given).
@@ -94,8 +66,8 @@ struct PlayResult {
 
     // The dumps printed by the pieces of that name, in order.
     std::vector<Dump> of(const std::string& piece) const;
-    // The n-th (from 1) dump of the pieces of that name; an empty dump, and a test failure, when
-    // there is none.
+    // The n-th (from 1) dump of the pieces of that name; a test failure, and an empty dump (whose
+    // fields throw when read), when there is none.
     Dump at(const std::string& piece, std::size_t n) const;
     // The last dump of the pieces of that name (with the same failure when there is none).
     Dump last(const std::string& piece) const;

@@ -23,13 +23,15 @@
 #include <vector>
 
 #include "reliability/ChildProcess.h"
-#include "reliability/JsonReader.h"
+#include "support/Json.h"
 #include "support/RunProgram.h"
 
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Json;
+using test_support::parseJson;
 
 constexpr const char* kSaveName = "prefs.sqlite3";
 constexpr unsigned kNobody = 65534;

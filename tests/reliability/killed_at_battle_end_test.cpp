@@ -22,14 +22,16 @@
 #include <vector>
 
 #include "reliability/ChildProcess.h"
-#include "reliability/JsonReader.h"
 #include "reliability/Knobs.h"
+#include "support/Json.h"
 #include "support/RunProgram.h"
 
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Json;
+using test_support::parseJson;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 

@@ -22,14 +22,17 @@
 #include <vector>
 
 #include "reliability/ChildProcess.h"
-#include "reliability/JsonReader.h"
 #include "reliability/Knobs.h"
+#include "support/Json.h"
 #include "support/RunProgram.h"
 
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Json;
+using test_support::JsonError;
+using test_support::parseJson;
 using Clock = std::chrono::steady_clock;
 using Save = std::map<std::string, std::string>;  // key -> value as the game reads it
 
@@ -81,7 +84,7 @@ testing::AssertionResult restartAndRead(const fs::path& folder, const fs::path& 
     try {
         const Json json = parseJson(dump.out);
         save.clear();
-        for (const auto& [key, item] : json.members) save[key] = item["value"].scalar();
+        for (const auto& [key, item] : json.members()) save[key] = item["value"].scalar();
     } catch (const JsonError& error) {
         return testing::AssertionFailure() << error.what() << " in: " << dump.out.substr(0, 300);
     }
