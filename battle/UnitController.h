@@ -157,6 +157,13 @@ private:
     void standStill();
     // Chase: head for the target with the chase clip and speed, "move" on.
     void chaseTarget();
+    // A chase of the current target that has come no closer over the last second or more: the
+    // target is out of reach (other units stand in the way), and the melee check draws anew.
+    bool chaseStalled(float distance) const;
+    // Notes where a chase of the current target starts (or, after a second or more, stands).
+    void noteChase(float distance);
+    // The melee clip has cut the scream short: it is over, as if its end event had come.
+    void screamCutShort();
     // Back to walking: no target, head for the chosen sphere with the walk clip, pulse the sensor.
     void resumeWalkToGoal(float speed, bool faceGoal);
     // Draws the next opponent from the sensor's list into diceSensorNextOpponent and target.
@@ -170,6 +177,11 @@ private:
     bool stageStarted() const;
     void shootFromGun(bool machineGun);
     int layerNamed(const char* name, int fallback) const;
+
+    // The chase the melee check last noted: whom, how far away and when (game time).
+    engine::Ref<engine::GameObject> chased_;
+    float chasedDistance_ = 0.0f;
+    double chasedSince_ = 0.0;
 };
 
 // The commoner boss: the same behaviour under its own name.

@@ -62,6 +62,9 @@ engine::Routine UnitController::_fightTargetMelee() {
         eng.random().range(Constants::TIME_PREFIGHT_MELEE_DELAY_MIN, Constants::TIME_PREFIGHT_MELEE_DELAY_MAX));
     faceTarget();
     playClip(animationMeleeAttack, kBaseLayer);
+    // A unit touched while it screams strikes at once: the scream clip never reaches its end
+    // event, so without this the periodic check would hold the unit in the scream for good.
+    if (spotAndScreaming && anim && animationMeleeAttack) screamCutShort();
 }
 
 void UnitController::fightTargetRange() {

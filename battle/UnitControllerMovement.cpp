@@ -26,6 +26,11 @@ const std::string kMoveParameter = "move";
 constexpr float kSlowUpdatePeriod = 2.0f;
 constexpr float kWalkSpeed = 1.0f;
 constexpr float kFieldWideSensorRange = 999.0f;
+// A chase that has come no closer than this over this much game time is stalled (see
+// checkOpponentStatusBeforeAttack_Melee). A free chase closes about 1 a second even at walking
+// speed; two units pressed against the units standing between them move by hundredths.
+constexpr double kChaseProgressTime = 1.0;
+constexpr float kChaseProgress = 0.1f;
 
 // Chance in percent of playing the get-hit clip on a ranged hit; soldiers never play it.
 int getHitChance(UnitList kind) {
@@ -224,16 +229,24 @@ void UnitController::attackTarget(engine::GameObject* inGO, engine::RangeSensor*
 void UnitController::checkOpponentStatusBeforeAttack_Melee() {
     if (!stageStarted()) return;
     if (validTarget()) {
-        if (distanceToTarget() <= Constants::DISTANCE_BETWEEN_UNITS_BEFORE_FIGHT) {
+        const float distance = distanceToTarget();
+        if (distance <= Constants::DISTANCE_BETWEEN_UNITS_BEFORE_FIGHT) {
             fightTargetMelee();
             return;
         }
         isAttacking = false;
         isAttackingRange = false;
-        chaseTarget();
-        return;
-    }
-    if (!sensorDetectsAnything()) {
+        // A target the chase has not brought any closer is out of reach for now: units standing
+        // to fight are in the way, and the crowd steers straight at it. Such a unit draws anew
+        // from what its sensor detects (maybe the same target again) like one whose target is
+        // gone. Otherwise a unit ringed by opponents that strike it, its target behind them,
+        // walks on the spot for good and never strikes back.
+        if (!chaseStalled(distance) || !sensorDetectsAnything()) {
+            chaseTarget();
+            noteChase(distance);
+            return;
+        }
+    } else if (!sensorDetectsAnything()) {
         resumeWalkToGoal(kWalkSpeed, false);
         return;
     }
@@ -241,11 +254,26 @@ void UnitController::checkOpponentStatusBeforeAttack_Melee() {
     faceTarget();
     isAttacking = false;
     isAttackingRange = false;
-    if (distanceToTarget() < Constants::DISTANCE_BETWEEN_UNITS_BEFORE_FIGHT) {
+    const float distance = distanceToTarget();
+    if (distance < Constants::DISTANCE_BETWEEN_UNITS_BEFORE_FIGHT) {
         fightTargetMelee();
         return;
     }
     chaseTarget();
+    noteChase(distance);
+}
+
+bool UnitController::chaseStalled(float distance) const {
+    return chased_.get() == target.get() && engine().time().time() - chasedSince_ >= kChaseProgressTime &&
+           distance > chasedDistance_ - kChaseProgress;
+}
+
+void UnitController::noteChase(float distance) {
+    const double now = engine().time().time();
+    if (chased_.get() == target.get() && now - chasedSince_ < kChaseProgressTime) return;
+    chased_ = target;
+    chasedDistance_ = distance;
+    chasedSince_ = now;
 }
 
 void UnitController::checkOpponentStatusBeforeAttack_Range() {
@@ -309,6 +337,13 @@ void UnitController::TKSpotAndScreamEndEvent() {
             agent->speed = speedJumping;
             agent->acceleration = accelerationJumping;
         }
+    }
+}
+
+void UnitController::screamCutShort() {
+    spotAndScreaming = false;
+    if (unitType == UnitType::Enemy && enemyType == EnemyType::OneShotKill && _sensor) {
+        _sensor->sensorRange = kFieldWideSensorRange;
     }
 }
 

@@ -1,6 +1,8 @@
 // Units: target acquisition through the sensor, re-targeting and the 0.7 rule, the scream,
 // walking between the ends, the leap, field-wide sensing and the victory dance.
 
+#include <cmath>
+
 #include "UnitFixture.h"
 
 namespace battle_test {
@@ -174,6 +176,104 @@ TEST_F(UnitTargeting, TheTonberrySensesTheWholeFieldAfterItsScreamAndWalks) {
     tonberry->checkOpponentStatusBeforeAttack_Melee();
     EXPECT_TRUE(endsWith(state(tonberry), "_Walk"));
     EXPECT_FLOAT_EQ(tonberry->agent->speed, 1.0f);
+}
+
+// A Tonberry touched while it screams strikes at once, and the melee clip cuts the scream short
+// (its end event never comes). The scream must be over then, with the field-wide sensing its end
+// brings: a unit left "screaming" is held still by every periodic check, and a Tonberry whose
+// last opponents stood beyond its first sensor range stood there to the end of the battle.
+TEST_F(UnitTargeting, ATonberryTouchedWhileItScreamsIsDoneScreamingAndGoesOnAfterTheFight) {
+    UnitController* tonberry = spawn(UnitList::ZombieTonberry, Vec3(0, 0, 0));
+    UnitController* near = spawn(UnitList::StickFootSoldier, Vec3(3, 0, 0));
+    UnitController* far = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 8));  // beyond its range of 4
+    makeDummy(near, 1000);
+    makeDummy(far, 1000);
+    eng.step();
+    startBattle({tonberry});
+    tonberry->attackTarget(&near->gameObject(), tonberry->_sensor);
+    ASSERT_TRUE(tonberry->spotAndScreaming);
+
+    near->transform().setPosition(Vec3(0.6f, 0, 0));  // the touch
+    runSeconds(0.5f);                                 // pre-fight wait, then the melee clip
+    ASSERT_TRUE(tonberry->isAttacking);
+    ASSERT_TRUE(endsWith(state(tonberry), "_MeleeAttack"));
+    EXPECT_FALSE(tonberry->spotAndScreaming) << "the melee clip ended the scream";
+    EXPECT_TRUE(tonberry->spotAndScreamingAlready);
+    EXPECT_FLOAT_EQ(tonberry->_sensor->sensorRange, 999.0f) << "its end's field-wide sensing comes all the same";
+
+    near->unitDied();
+    runSeconds(5.0f);  // the strike ends, a periodic check or two
+    EXPECT_EQ(tonberry->getCurrentTarget(), &far->gameObject());
+    EXPECT_TRUE(tonberry->agent->hasPath()) << "it walks at its next opponent";
+    EXPECT_TRUE(tonberry->agent->updatePosition);
+    EXPECT_LT(engine::distance(tonberry->transform().position(), far->transform().position()), 7.5f)
+        << "and has covered ground";
+}
+
+// Units standing to fight are obstacles to the crowd, and a chase steers straight at its target:
+// ringed by standing opponents, a unit whose target is beyond the ring cannot come any closer.
+// It draws anew from what it senses then (the ring is within reach) instead of walking on the
+// spot for good: a later-world Tonberry, held that way while the ring struck it, outlasted the
+// battle's twenty minutes.
+TEST_F(UnitTargeting, AUnitWhoseChaseComesNoCloserDrawsAnewAndStrikesWhatIsInReach) {
+    UnitController* tonberry = spawn(UnitList::ZombieTonberry, Vec3(0, 0, 0));
+    std::vector<UnitController*> ring;
+    for (int i = 0; i < 6; ++i) {
+        const float angle = static_cast<float>(i) * 3.14159265f / 3.0f;
+        ring.push_back(spawn(UnitList::StickFootSoldier, Vec3(0.62f * std::cos(angle), 0, 0.62f * std::sin(angle))));
+    }
+    UnitController* beyond = spawn(UnitList::StickFootSoldier, Vec3(1.8f, 0, 0));
+    makeDummy(beyond, 1000);
+    eng.step();
+    for (UnitController* soldier : ring) {
+        // Standing in the crowd without striking, sensing or walking off.
+        eng.scheduler().kill(soldier->CHandle_SlowUpdate);
+        soldier->agent->resetPath();
+        soldier->agent->updatePosition = false;
+        soldier->_sensor->gameObject().setActive(false);
+        soldier->anim->fireEvents = false;
+    }
+    startBattle({tonberry});
+    runSeconds(4.0f);  // it senses, screams and deals with the first touches
+    tonberry->isAttacking = tonberry->isMeleeing = false;
+    eng.scheduler().kill(tonberry->CHandle_fightTargetMelee);
+    tonberry->anim->play(tonberry->animationWalkRun->name());
+    int ringHealth = 0;
+    for (UnitController* soldier : ring) ringHealth += healthOf(soldier);
+
+    tonberry->target = &beyond->gameObject();
+    tonberry->checkOpponentStatusBeforeAttack_Melee();
+    ASSERT_FALSE(tonberry->isAttacking) << "the target beyond the ring is chased first";
+    runSeconds(10.0f);
+    const GameObject* target = tonberry->getCurrentTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(target, &beyond->gameObject()) << "a target out of reach gives way";
+    EXPECT_LE(engine::distance(tonberry->transform().position(), target->transform().position()), 0.7f);
+    int ringHealthAfter = 0;
+    for (UnitController* soldier : ring) ringHealthAfter += healthOf(soldier);
+    EXPECT_LT(ringHealthAfter, ringHealth) << "it strikes the ring";
+}
+
+// Without a stall nothing changes: a chase that closes in keeps its target, however many opponents
+// the unit senses besides (a draw among them would rarely give the same one again).
+TEST_F(UnitTargeting, AChaseThatClosesInKeepsItsTarget) {
+    UnitController* soldier = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 0));
+    UnitController* chased = spawn(UnitList::ZombieFootSoldier, Vec3(-3.5f, 0, 0));
+    makeDummy(chased, 1000);
+    for (int i = 0; i < 5; ++i) {  // off to the side, all in sight
+        makeDummy(spawn(UnitList::ZombieFootSoldier, Vec3(-1.0f - 0.5f * static_cast<float>(i), 0, 2.2f)), 1000);
+    }
+    soldier->speedRunning = 0.4f;  // slow enough to take several checks
+    eng.step();
+    startBattle({soldier});
+    soldier->target = &chased->gameObject();
+    soldier->checkOpponentStatusBeforeAttack_Melee();
+    for (int check = 0; check < 4; ++check) {
+        runSeconds(1.5f);
+        ASSERT_EQ(soldier->getCurrentTarget(), &chased->gameObject()) << "check " << check;
+        soldier->checkOpponentStatusBeforeAttack_Melee();
+    }
+    EXPECT_LT(engine::distance(soldier->transform().position(), chased->transform().position()), 1.5f);
 }
 
 TEST_F(UnitTargeting, AJumperLeapsAfterItsScreamAndLandsWithAccelerationFive) {
