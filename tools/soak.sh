@@ -5,11 +5,6 @@
 #   KilledAtBattleEnd  play killed around a battle's credit        STICK_LEGION_BATTLE_KILLS (300)
 #   SoakBattles        battles with random armies, stages, seeds   STICK_LEGION_SOAK_BATTLES (5000)
 #   SoakWalk           random walks through the game's screens     STICK_LEGION_WALK_STEPS (100000)
-# Tonberry battles can stall (SoakBattles.DISABLED_TonberryBattlesEndWithinTheirFrameBudget): about
-# one in a thousand on the first world; a long run counts those stalls (and reports them) instead
-# of stopping at the first. Tonberry battles of the later worlds, which stall far more often, are
-# left out as in the suite (STICK_LEGION_SOAK_LATER_WORLDS=1 takes them in).
-#
 #   tools/soak.sh [--build DIR] [--runs N] [--jobs N] [--only TEST]   (TEST: one of the four above)
 #   tools/soak.sh --fuzz SECONDS [--build DIR]      each fuzz target for that long (a build of
 #                                                   tools/sanitize.sh, default build-asan/)
@@ -64,8 +59,6 @@ export STICK_LEGION_KILLS="${STICK_LEGION_KILLS:-2000}" STICK_LEGION_KILL_SECOND
 export STICK_LEGION_BATTLE_KILLS="${STICK_LEGION_BATTLE_KILLS:-300}" STICK_LEGION_BATTLE_KILL_SECONDS="${STICK_LEGION_BATTLE_KILL_SECONDS:-7200}"
 export STICK_LEGION_SOAK_BATTLES="${STICK_LEGION_SOAK_BATTLES:-5000}" STICK_LEGION_SOAK_SECONDS="${STICK_LEGION_SOAK_SECONDS:-7200}"
 export STICK_LEGION_WALK_STEPS="${STICK_LEGION_WALK_STEPS:-100000}" STICK_LEGION_WALK_SECONDS="${STICK_LEGION_WALK_SECONDS:-7200}"
-export STICK_LEGION_SOAK_LATER_WORLDS="${STICK_LEGION_SOAK_LATER_WORLDS:-0}"
-export STICK_LEGION_SOAK_COUNT_TONBERRY_STALLS="${STICK_LEGION_SOAK_COUNT_TONBERRY_STALLS:-1}"
 
 logs="$(mktemp -d "${TMPDIR:-/tmp}/stick-legion-soak.XXXXXX")"
 echo "tools/soak.sh: $runs runs, $jobs at a time; logs in $logs"
@@ -87,8 +80,8 @@ printf '%s\n' "${seeds[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' | tee "
 echo "--- $((SECONDS - start)) s; what the runs report:"
 cat "$logs"/*.log | grep -E '^[0-9]+ (kills|battles|driver steps)' || true
 cat "$logs"/*.log | awk '/^[0-9]+ kills,/ { k += $1 } /^[0-9]+ kills at a battle/ { e += $1 } /^[0-9]+ battles/ { b += $1 }
-  /^[0-9]+ driver steps/ { s += $1 } /Tonberry stalls/ { match($0, /[0-9]+ Tonberry stalls/); t += substr($0, RSTART, RLENGTH) + 0 }
-  END { printf "in all: %d kills while saving and %d at a battle'"'"'s end survived, %d battles (%d Tonberry stalls), %d driver steps\n", k, e, b, t, s }'
+  /^[0-9]+ driver steps/ { s += $1 }
+  END { printf "in all: %d kills while saving and %d at a battle'"'"'s end survived, %d battles, %d driver steps\n", k, e, b, s }'
 if grep -q FAILED "$logs/summary"; then
   exit 1
 fi

@@ -5,10 +5,7 @@
 // later, by the offer: never here).
 //
 // Sizes: STICK_LEGION_SOAK_BATTLES (default 800), STICK_LEGION_SOAK_SECONDS (time limit, default
-// 40), STICK_LEGION_SEED (the suite runs a fixed seed; tools/soak.sh draws new ones),
-// STICK_LEGION_SOAK_LATER_WORLDS=1 (Tonberry battles of the later worlds too),
-// STICK_LEGION_SOAK_COUNT_TONBERRY_STALLS=1 (count the known stall of Tonberry battles instead of
-// failing on it; the suite fails).
+// 40), STICK_LEGION_SEED (the suite runs a fixed seed; tools/soak.sh draws new ones).
 
 #include <gtest/gtest.h>
 
@@ -53,9 +50,8 @@ std::array<int, 5> randomCounts(std::mt19937& random, int total) {
     return counts;
 }
 
-// `laterWorlds`: Tonberry battles of the worlds after the first too ("2_1" ... "5_9", "2_BOSS"),
-// which stall far more often than the first world's (see the disabled test below).
-app::BattleSetup randomSetup(std::mt19937& random, bool laterWorlds) {
+// Tonberry battles are fought on the stages of every world ("1_1" ... "5_9", "2_BOSS").
+app::BattleSetup randomSetup(std::mt19937& random) {
     app::BattleSetup setup;
     setup.seed = static_cast<std::uint32_t>(random());
     const unsigned kind = random() % 10;
@@ -64,8 +60,8 @@ app::BattleSetup randomSetup(std::mt19937& random, bool laterWorlds) {
         setup.zombies = randomCounts(random, 1 + static_cast<int>(random() % 50));
     } else if (kind == 1) {
         setup.tonberry = true;
-        const unsigned world = laterWorlds ? 1 + random() % 5 : 1;
-        setup.stage = laterWorlds && random() % 10 == 0 ? "2_BOSS" : std::to_string(world) + "_" + std::to_string(1 + random() % 9);
+        const unsigned world = 1 + random() % 5;
+        setup.stage = random() % 10 == 0 ? "2_BOSS" : std::to_string(world) + "_" + std::to_string(1 + random() % 9);
     } else {
         setup.stage = kCampaignStages[random() % kCampaignStages.size()];
     }
@@ -89,6 +85,17 @@ void writeRandomProgress(std::mt19937& random, engine::KeyValueStore& store, con
     if (random() % 2) storeValue(store, "SANDBOX_MODE_UNLOCKED", "1");
     storeValue(store, "NO_PLAYERCOINS", std::to_string(random() % 5000));
     storeValue(store, "NO_PLAYERGEMS", std::to_string(random() % 20));
+}
+
+// The Tonberry of the later worlds has 3999 to 99999 hit points and strikes for 4: against a full
+// army its battle can take longer than twenty minutes on those numbers alone, both sides wearing
+// down all the while (50 foot soldiers of level 1 on "5_9", seed 1: 20 minutes 14 seconds; of 1000
+// battles of 30 to 50 soldiers with random upgrades on "5_x", 5 took 20 to 26 minutes). Those
+// battles get an hour; every other battle gets the twenty minutes of `stick-legion battle`.
+std::int64_t frameBudgetOf(const app::BattleSetup& setup) {
+    const bool laterWorld =
+        setup.stage == "2_BOSS" || (setup.stage.size() == 3 && setup.stage[0] >= '2' && setup.stage[0] <= '5');
+    return setup.tonberry && laterWorld ? 3 * app::kBattleFrameBudget : app::kBattleFrameBudget;
 }
 
 std::string describe(const app::BattleSetup& setup) {
@@ -131,15 +138,12 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
     std::mt19937 random(seed);
     const long long wanted = knob("STICK_LEGION_SOAK_BATTLES", 800);
     const auto deadline = deadlineAfter("STICK_LEGION_SOAK_SECONDS", 40);
-    const bool laterWorlds = knob("STICK_LEGION_SOAK_LATER_WORLDS", 0) != 0;
-    const bool countTonberryStalls = knob("STICK_LEGION_SOAK_COUNT_TONBERRY_STALLS", 0) != 0;
-    long long tonberryStalls = 0;
     test_support::TempDir scratch;
     const fs::path file = scratch.path() / "prefs.sqlite3";
 
     long long battles = 0, won = 0, lost = 0, sandbox = 0, tonberry = 0, frames = 0;
     while (battles < wanted && std::chrono::steady_clock::now() < deadline) {
-        const app::BattleSetup setup = randomSetup(random, laterWorlds);
+        const app::BattleSetup setup = randomSetup(random);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", battle " + std::to_string(battles + 1) + ": " + describe(setup));
         fs::remove(file);
         SaveSnapshot before;
@@ -149,16 +153,13 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
             ASSERT_TRUE(store->flush());
             before = snapshotOf(*store);
         }
-        const app::BattleReport report = app::runBattle(setup, engine::KeyValueStore::open(file));
+        const std::int64_t budget = frameBudgetOf(setup);
+        const app::BattleReport report = app::runBattle(setup, engine::KeyValueStore::open(file), budget);
         const SaveSnapshot after = snapshotOf(*engine::KeyValueStore::open(file));
         ++battles;
         frames += report.frames;
 
-        if (!report.finished && setup.tonberry && countTonberryStalls) {
-            ++tonberryStalls;  // the known stall of the disabled test below, counted instead
-            continue;
-        }
-        ASSERT_TRUE(report.finished) << "the battle did not end within " << app::kBattleFrameBudget << " frames";
+        ASSERT_TRUE(report.finished) << "the battle did not end within " << budget << " frames";
         ASSERT_FALSE(report.unsaved);
         EXPECT_EQ(report.playerUnitsInit, setup.armySize());
         EXPECT_GE(report.playerUnitsLeft, 0);
@@ -196,20 +197,20 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
         if (testing::Test::HasFailure()) break;
     }
     std::cout << battles << " battles (" << won << " won, " << lost << " lost; " << sandbox << " sandbox, " << tonberry
-              << " Tonberry victories" << (countTonberryStalls ? ", " + std::to_string(tonberryStalls) + " Tonberry stalls" : "")
-              << "), " << frames << " frames" << (testing::Test::HasFailure() ? "" : "; every invariant held")
-              << "\n";
+              << " Tonberry victories), " << frames << " frames"
+              << (testing::Test::HasFailure() ? "" : "; every invariant held") << "\n";
     RecordProperty("battles", static_cast<int>(battles));
     EXPECT_GE(battles, std::min<long long>(wanted, 30)) << "too few battles within the time limit";
 }
 
-// Found by the soak: in Tonberry battles the Tonberry and one soldier can end up chasing each
-// other from just beyond melee reach (about 1 unit apart, reach 0.7) with neither moving, the
-// other soldiers standing between them wearing the Tonberry down too slowly: the battle runs past
-// its 20 minutes of game time. About one Tonberry battle in a thousand on the first world (where
-// the game fields the Tonberry), more on later worlds (one in four on "5_x"). Left disabled until
-// battles settle it (run it with --gtest_also_run_disabled_tests).
-TEST(SoakBattles, DISABLED_TonberryBattlesEndWithinTheirFrameBudget) {
+// Tonberry battles that the soak found never ending, each for one of two reasons. A Tonberry
+// touched during its scream fought at once, its melee clip cut the scream short and the scream's
+// end never came: held in the scream by every periodic check, it stood still for good once its
+// last opponents stood beyond its range of 4 ("1_7", "1_5": a rail gunner or bazooka of 1 hit
+// point left, whose 1-point bullets could not finish it). Or the Tonberry, ringed by soldiers
+// striking it, chased a target beyond the ring that it could never reach and never struck back
+// (the "5_9" ones: 99999 hit points outlast twenty minutes of that).
+TEST(SoakBattles, TonberryBattlesEndWithinTheirFrameBudget) {
     struct Case {
         const char* stage;
         std::uint32_t seed;

@@ -17,8 +17,7 @@
 //
 // Sizes: STICK_LEGION_WALK_STEPS (steps in all, default 20000), STICK_LEGION_WALK_SECONDS (time
 // limit, default 40), STICK_LEGION_SEED (the suite runs a fixed seed; tools/soak.sh draws new
-// ones). STICK_LEGION_SOAK_COUNT_TONBERRY_STALLS=1 counts the known stall of Tonberry battles (see
-// soak_battles_test.cpp) and starts a new walk instead of failing.
+// ones).
 
 #include <gtest/gtest.h>
 
@@ -71,7 +70,7 @@ struct Observed {
     int onHold = 0;
     int armySize = 0, armyCounted = 0, sandboxForce = 0;
     // The battle scene's controller, when it is the scene.
-    bool battle = false, settled = false, won = false, returned = false, offerOpen = false, tonberry = false;
+    bool battle = false, settled = false, won = false, returned = false, offerOpen = false;
     int gameCoins = 0;
 };
 
@@ -94,7 +93,6 @@ Observed observe(engine::Engine& engine) {
         seen.armySize = m->noPlayerUnits;
         seen.armyCounted = m->noStickFootSoldier + m->noStickHandGun + m->noStickMachineGun + m->noStickRailGun + m->noStickBazooka;
         seen.sandboxForce = m->noEnemyUnits;
-        seen.tonberry = m->tonberryStage;
     }
     if (GameController* c = battleController(engine)) {
         seen.battle = true;
@@ -207,7 +205,7 @@ void writeVeteranSave(engine::KeyValueStore& store, std::mt19937& random) {
 
 struct WalkCounts {
     long long steps = 0, presses = 0, battles = 0, credits = 0, departures = 0, emptyDepartures = 0, balanceChanges = 0,
-              frames = 0, tonberryStalls = 0;
+              frames = 0;
     std::map<std::string, long long> operations;
 };
 
@@ -252,7 +250,7 @@ Step chooseStep(std::mt19937& random, engine::Engine& engine, const Observed& se
 }
 
 // One walk from a fresh engine; a broken invariant ends it with a failure saying which.
-void walk(std::mt19937& random, long long steps, bool countTonberryStalls, WalkCounts& counts) {
+void walk(std::mt19937& random, long long steps, WalkCounts& counts) {
     engine::Engine engine(static_cast<std::uint32_t>(random()));
     auto store = engine::KeyValueStore::openInMemory();
     const bool veteran = random() % 2 == 0;
@@ -308,11 +306,6 @@ void walk(std::mt19937& random, long long steps, bool countTonberryStalls, WalkC
         }
         if (after.battle) {
             battleFrames += step.settleFrames + (step.line.rfind("frames ", 0) == 0 ? std::stoll(step.line.substr(7)) : 0);
-            if (!after.settled && battleFrames > kBattleFrameLimit && after.tonberry && countTonberryStalls) {
-                ++counts.tonberryStalls;  // the known stall (SoakBattles' disabled test): a new walk
-                engine.quit();
-                return;
-            }
             ASSERT_TRUE(after.settled || battleFrames <= kBattleFrameLimit) << "a battle did not settle in 20 minutes";
             ASSERT_FALSE(before.returned && !after.returned) << "a battle took back its credit";
             if (before.battle && after.coins > before.coins) {
@@ -332,20 +325,18 @@ TEST(SoakWalk, RandomPlayKeepsEveryBalanceRuleAndCreditsEachBattleOnce) {
     std::mt19937 random(seed);
     const long long wanted = knob("STICK_LEGION_WALK_STEPS", 20000);
     const auto deadline = deadlineAfter("STICK_LEGION_WALK_SECONDS", 40);
-    const bool countTonberryStalls = knob("STICK_LEGION_SOAK_COUNT_TONBERRY_STALLS", 0) != 0;
     WalkCounts counts;
     long long walks = 0;
     while (counts.steps < wanted && std::chrono::steady_clock::now() < deadline) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", walk " + std::to_string(walks + 1));
-        walk(random, std::min<long long>(400, wanted - counts.steps), countTonberryStalls, counts);
+        walk(random, std::min<long long>(400, wanted - counts.steps), counts);
         ++walks;
         if (testing::Test::HasFailure()) break;
     }
     std::cout << counts.steps << " driver steps in " << walks << " walks (" << counts.presses << " presses of "
               << counts.operations.size() << " operations, " << counts.departures << " armies departed ("
               << counts.emptyDepartures << " emptied while departing), " << counts.battles << " battles entered, "
-              << counts.credits << " battle credits, " << counts.balanceChanges << " balance changes checked"
-              << (countTonberryStalls ? ", " + std::to_string(counts.tonberryStalls) + " Tonberry stalls" : "") << ")"
+              << counts.credits << " battle credits, " << counts.balanceChanges << " balance changes checked" << ")"
               << (testing::Test::HasFailure() ? "" : "; every invariant held") << "\n";
     std::cout << "operations pressed:";
     for (const auto& [operation, n] : counts.operations) std::cout << " " << operation << "=" << n;
