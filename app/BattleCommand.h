@@ -52,8 +52,10 @@ struct BattleReport {
     bool unsaved = false;  // the store could not save the battle's progress (it has said why)
 };
 
-// Fixed 1/60 s frames a battle may run before it is given up: 20 minutes of game time.
-inline constexpr std::int64_t kBattleFrameBudget = 20LL * 60 * 60;
+// Fixed 1/60 s frames a battle may run before it is given up: an hour of game time. The longest
+// battles that still end are Tonberry battles of the later worlds against a full army (its
+// 99999 hit points worn down 4 blows at a time): 20 to 26 minutes.
+inline constexpr std::int64_t kBattleFrameBudget = 60LL * 60 * 60;
 
 // The setup of the command's arguments (--data-dir aside); a UsageError for bad arguments, an
 // army or sandbox force over 50, an army of 0 or a stage without an enemy force.

@@ -78,7 +78,7 @@ usage:
 The player data folder is --data-dir DIR, else $XDG_DATA_HOME/stick-legion, else
 ~/.local/share/stick-legion; saved progress is prefs.sqlite3 in it.
 Exit status: 0 success, 1 failure (for example progress that cannot be saved, or a battle that does not
-end within 20 minutes of game time), 2 bad command line.
+end within an hour of game time), 2 bad command line.
 )";
 
 }  // namespace

@@ -87,17 +87,6 @@ void writeRandomProgress(std::mt19937& random, engine::KeyValueStore& store, con
     storeValue(store, "NO_PLAYERGEMS", std::to_string(random() % 20));
 }
 
-// The Tonberry of the later worlds has 3999 to 99999 hit points and strikes for 4: against a full
-// army its battle can take longer than twenty minutes on those numbers alone, both sides wearing
-// down all the while (50 foot soldiers of level 1 on "5_9", seed 1: 20 minutes 14 seconds; of 1000
-// battles of 30 to 50 soldiers with random upgrades on "5_x", 5 took 20 to 26 minutes). Those
-// battles get an hour; every other battle gets the twenty minutes of `stick-legion battle`.
-std::int64_t frameBudgetOf(const app::BattleSetup& setup) {
-    const bool laterWorld =
-        setup.stage == "2_BOSS" || (setup.stage.size() == 3 && setup.stage[0] >= '2' && setup.stage[0] <= '5');
-    return setup.tonberry && laterWorld ? 3 * app::kBattleFrameBudget : app::kBattleFrameBudget;
-}
-
 std::string describe(const app::BattleSetup& setup) {
     std::ostringstream text;
     text << "stage " << setup.stage << (setup.tonberry ? " (Tonberry)" : "") << ", seed " << setup.seed << ", army";
@@ -153,13 +142,12 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
             ASSERT_TRUE(store->flush());
             before = snapshotOf(*store);
         }
-        const std::int64_t budget = frameBudgetOf(setup);
-        const app::BattleReport report = app::runBattle(setup, engine::KeyValueStore::open(file), budget);
+        const app::BattleReport report = app::runBattle(setup, engine::KeyValueStore::open(file));
         const SaveSnapshot after = snapshotOf(*engine::KeyValueStore::open(file));
         ++battles;
         frames += report.frames;
 
-        ASSERT_TRUE(report.finished) << "the battle did not end within " << budget << " frames";
+        ASSERT_TRUE(report.finished) << "the battle did not end within " << app::kBattleFrameBudget << " frames";
         ASSERT_FALSE(report.unsaved);
         EXPECT_EQ(report.playerUnitsInit, setup.armySize());
         EXPECT_GE(report.playerUnitsLeft, 0);
@@ -209,7 +197,9 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
 // last opponents stood beyond its range of 4 ("1_7", "1_5": a rail gunner or bazooka of 1 hit
 // point left, whose 1-point bullets could not finish it). Or the Tonberry, ringed by soldiers
 // striking it, chased a target beyond the ring that it could never reach and never struck back
-// (the "5_9" ones: 99999 hit points outlast twenty minutes of that).
+// (the "5_9" ones: 99999 hit points outlast twenty minutes of that). And a battle that is only
+// long: the world-5 Tonberry against 50 foot soldiers takes over twenty minutes, both sides
+// wearing down all the while.
 TEST(SoakBattles, TonberryBattlesEndWithinTheirFrameBudget) {
     struct Case {
         const char* stage;
@@ -218,7 +208,7 @@ TEST(SoakBattles, TonberryBattlesEndWithinTheirFrameBudget) {
     };
     const std::vector<Case> cases = {
         {"1_7", 2023009455, {3, 0, 0, 0, 1}}, {"1_5", 2122736869, {3, 0, 0, 1, 0}}, {"5_9", 4, {6, 0, 0, 0, 0}},
-        {"5_9", 1974376325, {6, 2, 4, 1, 0}},
+        {"5_9", 1974376325, {6, 2, 4, 1, 0}}, {"5_9", 1, {50, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         app::BattleSetup setup;

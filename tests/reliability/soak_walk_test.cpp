@@ -10,7 +10,7 @@
 //     plus the held coins, doubled by a gem or a video, or the held coins saved after a defeat);
 //   - a battle credits its coins at most once, whatever is pressed;
 //   - an army that departs holds at most 50 soldiers, its counts adding up;
-//   - every battle settles within 20 minutes of game time.
+//   - every battle settles within an hour of game time, as `stick-legion battle` gives it.
 //
 // A walk starts from a first launch or from a veteran's save (every stage cleared, every kind
 // unlocked, coins and gems to spend) and is restarted from a new one every 400 steps.
@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PlayDriver.h"
 #include "battle/GameController.h"
@@ -55,7 +56,6 @@ const std::string kSelectStage = "3_SCENE_SelectStage";
 const std::string kTraining = "4_SCENE_Training";
 const std::string kBattle = "5_SCENE_Game";
 const std::string kSandbox = "6_SCENE_Sandbox";
-constexpr long long kBattleFrameLimit = 20LL * 60 * 60;
 
 const std::set<int> kCoinPacks = {200, 440, 1200, 2600, 7500};
 const std::set<int> kGemPacks = {2, 6, 18, 33, 150};
@@ -306,7 +306,7 @@ void walk(std::mt19937& random, long long steps, WalkCounts& counts) {
         }
         if (after.battle) {
             battleFrames += step.settleFrames + (step.line.rfind("frames ", 0) == 0 ? std::stoll(step.line.substr(7)) : 0);
-            ASSERT_TRUE(after.settled || battleFrames <= kBattleFrameLimit) << "a battle did not settle in 20 minutes";
+            ASSERT_TRUE(after.settled || battleFrames <= app::kBattleFrameBudget) << "a battle did not settle in an hour";
             ASSERT_FALSE(before.returned && !after.returned) << "a battle took back its credit";
             if (before.battle && after.coins > before.coins) {
                 ++creditsThisBattle;
