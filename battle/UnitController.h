@@ -164,6 +164,11 @@ private:
     void noteChase(float distance);
     // The melee clip has cut the scream short: it is over, as if its end event had come.
     void screamCutShort();
+    // A fight routine is about to play `next` on layer 0. A melee, range or reload clip that it
+    // replaces never reaches its end event, so that attack or reload is over here: its flag is
+    // cleared (and the melee weapon put away) as the end event would, and the routine's own
+    // clip is the next decision. A reload cut short refills nothing.
+    void fightClipCutShort(const AnimClip& next);
     // Back to walking: no target, head for the chosen sphere with the walk clip, pulse the sensor.
     void resumeWalkToGoal(float speed, bool faceGoal);
     // Draws the next opponent from the sensor's list into diceSensorNextOpponent and target.

@@ -61,6 +61,9 @@ engine::Routine UnitController::_fightTargetMelee() {
     co_await engine::waitForSeconds(
         eng.random().range(Constants::TIME_PREFIGHT_MELEE_DELAY_MIN, Constants::TIME_PREFIGHT_MELEE_DELAY_MAX));
     faceTarget();
+    // A gunner touched while it fires or reloads strikes at once: without this, the flag of the
+    // clip cut short would keep the periodic check off the unit for good once the melee is over.
+    fightClipCutShort(animationMeleeAttack);
     playClip(animationMeleeAttack, kBaseLayer);
     // A unit touched while it screams strikes at once: the scream clip never reaches its end
     // event, so without this the periodic check would hold the unit in the scream for good.
@@ -82,12 +85,30 @@ engine::Routine UnitController::_fightTargetRange() {
         agent->speed = kStandSpeed;
     }
     if (anim) anim->setBool(kMoveParameter, false);
+    // A range attack started during a strike or a reload (a new detection after the target
+    // died), or one begun before a touch whose wait ends during the strike, cuts that clip short.
+    fightClipCutShort(animationStop);
     playClip(animationStop);
     isFiring = true;
     co_await engine::waitForSeconds(
         eng.random().range(Constants::TIME_PREFIGHT_RANGE_DELAY_MIN, Constants::TIME_PREFIGHT_RANGE_DELAY_MAX));
+    fightClipCutShort(animationRangeAttack);
     playClip(animationRangeAttack, kBaseLayer);
     --noBulletsRange;
+}
+
+void UnitController::fightClipCutShort(const AnimClip& next) {
+    if (!anim || !next || !anim->hasState(next->name())) return;  // nothing replaces the clip
+    const engine::AnimationClip* playing = anim->currentClip();
+    if (!playing || playing == next.get()) return;  // a clip played again brings its own end event
+    if (playing == animationMeleeAttack.get()) {
+        isMeleeing = false;
+        if (holderMeleeWeapon) holderMeleeWeapon->setActive(false);
+    } else if (playing == animationRangeAttack.get()) {
+        isFiring = false;
+    } else if (playing == animationRangeReload.get()) {
+        isReloading = false;
+    }
 }
 
 // --- animation events of combat ------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Units in combat: the range and melee cycles, contact, damage, the get-hit reaction and death.
 
+#include <ostream>
 #include <tuple>
 
 #include "UnitFixture.h"
@@ -26,6 +27,15 @@ protected:
             if (trail.empty() || trail.back() != shortName) trail.push_back(shortName);
         }
         return trail;
+    }
+
+    // Steps frames until the unit's state ends in `tail`; false if it has not after `seconds`.
+    bool runUntilState(UnitController* unit, const std::string& tail, float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * kFramesPerSecond); ++frame) {
+            if (endsWith(state(unit), tail)) return true;
+            eng.step();
+        }
+        return endsWith(state(unit), tail);
     }
 
     // A bullet of the player side carrying `damage`, as a gun hands it out.
@@ -59,6 +69,91 @@ TEST_F(UnitCombat, AGunnerStopsFiresTwiceReloadsAndFiresAgain) {
     EXPECT_LT(zombie->hp, 1000) << "its bullets hit";
     EXPECT_EQ((1000 - zombie->hp) % 10, 0) << "each bullet carries the gunner's attack of 10";
     EXPECT_EQ(zombie->hp, healthOf(zombie));
+}
+
+// A gunner touched while it fires or reloads strikes at once: the melee clip cuts the range or
+// reload clip short, and that clip's end event never comes. Its cycle is over all the same. A
+// flag left set kept every periodic check off the gunner: one whose chase after the strike lost
+// its target ran on to the body and stood there for the rest of the battle.
+struct CutCase {
+    const char* name;
+    UnitList kind;
+    const char* cutClip;  // playing at the touch
+    bool UnitController::*flag;
+};
+
+const CutCase kCutCases[] = {
+    {"HandGunFiring", UnitList::StickHandGun, "_RangeAttack", &UnitController::isFiring},
+    {"HandGunReloading", UnitList::StickHandGun, "_Reload", &UnitController::isReloading},
+    {"MachineGunFiring", UnitList::StickMachineGun, "_RangeAttack", &UnitController::isFiring},
+    {"MachineGunReloading", UnitList::StickMachineGun, "_Reload", &UnitController::isReloading},
+};
+
+void PrintTo(const CutCase& each, std::ostream* out) { *out << each.name; }
+
+class GunnerTouchedMidCycle : public UnitCombat, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(GunnerTouchedMidCycle, StrikesThenGoesOnToTheNextOpponentWhenItsTargetDies) {
+    const CutCase& k = GetParam();
+    UnitController* gunner = spawn(k.kind, Vec3(0, 0, 0));
+    UnitController* first = spawn(UnitList::ZombieFootSoldier, Vec3(-5, 0, 0));  // sensed first: the target
+    UnitController* second = spawn(UnitList::ZombieFootSoldier, Vec3(-3, 0, 4));  // sensed all along
+    makeDummy(first, 1000);
+    makeDummy(second, 1000);
+    eng.step();
+    startBattle({gunner});
+    ASSERT_TRUE(runUntilState(gunner, k.cutClip, 6.0f));
+    ASSERT_EQ(gunner->getCurrentTarget(), &first->gameObject());
+    ASSERT_TRUE(gunner->*k.flag);
+    const int ammunition = gunner->noBulletsRange;
+
+    gunner->OnTriggerEnter(first->gameObject());  // the touch
+    ASSERT_TRUE(runUntilState(gunner, "_MeleeAttack", 0.5f));
+    EXPECT_FALSE(gunner->*k.flag) << "the clip cut short is over";
+    EXPECT_FALSE(gunner->isFiring);
+    EXPECT_FALSE(gunner->isReloading);
+    EXPECT_EQ(gunner->noBulletsRange, ammunition) << "a reload cut short refills nothing";
+
+    ASSERT_TRUE(runUntilState(gunner, "_Run", 1.5f)) << "the strike over, it chases its target";
+    first->unitDied();
+    runSeconds(5.0f);  // a periodic check or two
+    EXPECT_EQ(gunner->getCurrentTarget(), &second->gameObject()) << "it draws the opponent it senses";
+    EXPECT_TRUE(gunner->isAttacking) << "and fights it";
+    EXPECT_LT(healthOf(second), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitCombat, GunnerTouchedMidCycle, testing::ValuesIn(kCutCases),
+                         [](const testing::TestParamInfo<CutCase>& each) { return std::string(each.param.name); });
+
+// The other way round: a range attack started during a strike (a new detection after the target
+// died, or a range attack begun before the touch whose wait ends now) cuts the melee clip short.
+// The strike is over: a melee flag left set kept the periodic check off the gunner for good, and
+// a weapon left out hurt the next zombie to walk into it without any strike.
+TEST_F(UnitCombat, ARangeAttackThatCutsAStrikeShortEndsIt) {
+    UnitController* gunner = spawn(UnitList::StickHandGun, Vec3(0, 0, 0));
+    UnitController* zombie = spawn(UnitList::ZombieFootSoldier, Vec3(-5, 0, 0));
+    UnitController* walker = spawn(UnitList::ZombieFootSoldier, Vec3(0, 0, 6));
+    makeDummy(zombie, 1000);
+    makeDummy(walker, 1000);
+    eng.step();
+    gunner->_sensor->gameObject().setActive(false);
+    startBattle({gunner});
+    gunner->target = &zombie->gameObject();
+    gunner->OnTriggerEnter(zombie->gameObject());
+    ASSERT_TRUE(runUntilState(gunner, "_MeleeAttack", 0.5f));
+    while (!gunner->holderMeleeWeapon->activeSelf() && endsWith(state(gunner), "_MeleeAttack")) eng.step();
+    ASSERT_TRUE(gunner->holderMeleeWeapon->activeSelf()) << "struck, not yet at the clip's end";
+
+    gunner->fightTargetRange();
+    EXPECT_TRUE(endsWith(state(gunner), "_Stop"));
+    EXPECT_FALSE(gunner->isMeleeing) << "the strike cut short is over";
+    EXPECT_FALSE(gunner->holderMeleeWeapon->activeSelf()) << "its weapon put away";
+    EXPECT_TRUE(gunner->isFiring);
+
+    walker->transform().setPosition(gunner->holderMeleeWeapon->transform().position());
+    runSeconds(1.5f);
+    EXPECT_EQ(healthOf(walker), 1000) << "no strike, no hurt";
+    EXPECT_LT(gunner->noBulletsRange, 2) << "it fires";
 }
 
 TEST_F(UnitCombat, AFootSoldierStrikesAgainAndAgainEachStrikeHurtingOnce) {
