@@ -318,6 +318,9 @@ private:
     // Steps shared by the gem and the video: the doubled reward, or the held coins saved.
     void creditDoubledReward();
     void creditHeldCoins();
+    // A gem answers the open offer: without one the shop opens; with one it is spent and `credit`
+    // pays, in one save. Once the coins are settled it only closes the offer.
+    void answerWithGem(void (GameController::*closeOffer)(), void (GameController::*credit)());
     // The one place that credits the battle's coins; see GameControllerOffers.cpp.
     void settleBattleCoins(int amount);
     void leaveBattleTo(const std::string& scene);

@@ -163,29 +163,18 @@ void GameController::useVideoToDoubleCoins() { playVideo(); }
 void GameController::useVideoToHalfCoinsLost() { playVideo(); }
 
 void GameController::useGemToDoubleCoins() {
-    if (!stageCompleted) return;
-    if (returnedCoins) {
-        // The offer is over (it can be on screen again after a store report): close it, no gem spent.
-        hideViewDoubleCoins();
-        return;
-    }
-    GameMgr& manager = GameMgr::Instance();
-    const int gems = manager.getNo_PlayerGems();
-    if (gems <= 0) {
-        showShopView();
-        return;
-    }
-    playSoundBuy();
-    // The gem and the coins it pays for reach the save together, even if the game dies between.
-    const engine::KeyValueStore::FlushTogether together(gameObject().engine().prefs());
-    manager.saveNo_PlayerGems(gems - 1);
-    creditDoubledReward();
+    answerWithGem(&GameController::hideViewDoubleCoins, &GameController::creditDoubledReward);
 }
 
 void GameController::useGemToHalfCoinsLost() {
+    answerWithGem(&GameController::hideViewHalfCoinsLost, &GameController::creditHeldCoins);
+}
+
+void GameController::answerWithGem(void (GameController::*closeOffer)(), void (GameController::*credit)()) {
     if (!stageCompleted) return;
     if (returnedCoins) {
-        hideViewHalfCoinsLost();
+        // The offer is over (it can be on screen again after a store report): close it, no gem spent.
+        (this->*closeOffer)();
         return;
     }
     GameMgr& manager = GameMgr::Instance();
@@ -198,7 +187,7 @@ void GameController::useGemToHalfCoinsLost() {
     // The gem and the coins it pays for reach the save together, even if the game dies between.
     const engine::KeyValueStore::FlushTogether together(gameObject().engine().prefs());
     manager.saveNo_PlayerGems(gems - 1);
-    creditHeldCoins();
+    (this->*credit)();
 }
 
 void GameController::hideViewDoubleCoins() {
