@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/BattleCommand.h"
@@ -11,6 +12,7 @@
 #include "app/ReplayCommand.h"
 #include "app/SimulateCommand.h"
 #include "app/WindowMode.h"
+#include "services/StoreLog.h"
 
 namespace {
 
@@ -85,6 +87,11 @@ end within an hour of game time), 2 bad command line.
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "battle" || args[0] == "simulate" || args[0] == "replay")) {
+        // These print their battles alone: the store managers' debug log, which the battle
+        // scene's shop writes as it opens ("OnInitialized: PASS"), is left out.
+        com::FarrowTK::setStoreLogSink([](std::string_view) {});
+    }
     try {
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
             std::cout << kHelp;

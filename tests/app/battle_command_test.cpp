@@ -55,6 +55,7 @@ TEST(BattleCommand, EveryFirstWorldStageIsFoughtToItsEnd) {
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const std::string& json = result.out;
         EXPECT_EQ(json.find('\n'), json.size() - 1) << "one JSON object on one line";
+        EXPECT_EQ(result.err, "") << "a battle that ends prints its JSON alone";
         for (const char* key : kKeys) EXPECT_FALSE(field(json, key).empty()) << key << " in " << json;
         EXPECT_EQ(field(json, "stage"), stage);
         EXPECT_EQ(intField(json, "playerUnitsInit"), 40);
