@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -170,16 +169,7 @@ protected:
     // Runs the replay in a 640x360 window under the script; the lines may name pictures as {name}.
     ProgramResult replay(std::vector<std::string> args, const std::vector<std::string>& lines) {
         const auto script = scratch_.path() / "replay.script";
-        std::ofstream out(script);
-        for (std::string line : lines) {
-            const std::size_t open = line.find('{');
-            if (open != std::string::npos) {
-                const std::size_t close = line.find('}', open);
-                line = line.substr(0, open) + picture(line.substr(open + 1, close - open - 1)).string();
-            }
-            out << line << '\n';
-        }
-        out.close();
+        window_test::writeScript(script, lines, [this](const std::string& name) { return picture(name); });
         std::vector<std::string> command{"replay", "--window", "640x360", "--script", script.string()};
         command.insert(command.end(), args.begin(), args.end());
         return runGame(command);
@@ -190,16 +180,7 @@ protected:
         ASSERT_EQ(result.exitCode, 0) << result.err;
     }
 
-    void expectDrawn(const std::string& name) {
-        engine::Picture p;
-        std::string problem;
-        ASSERT_TRUE(engine::readPng(picture(name), p, problem)) << problem;
-        EXPECT_EQ(p.width, 640) << name;
-        EXPECT_EQ(p.height, 360) << name;
-        const window_test::PictureStats stats = window_test::pictureStats(p);
-        EXPECT_TRUE(window_test::looksDrawn(stats)) << name << ": " << stats.colours << " colours, the largest covering "
-                                                    << stats.largestShare << ", brightness spread " << stats.lumaSpread;
-    }
+    void expectDrawn(const std::string& name) { EXPECT_TRUE(window_test::isDrawnFrame(picture(name), 640, 360)); }
 
     TempDir scratch_;
     std::filesystem::path pictures_;

@@ -1,12 +1,17 @@
 #pragma once
 // Checks that a saved frame holds a drawn picture: many colours, no colour covering nearly all of
-// it, light and dark parts; and counts of pixels near a colour.
+// it, light and dark parts; counts of pixels near a colour; and the scripts that save the frames.
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/window/PngFile.h"
 
@@ -42,6 +47,38 @@ inline PictureStats pictureStats(const engine::Picture& picture) {
 
 inline bool looksDrawn(const PictureStats& stats) {
     return stats.colours >= 64 && stats.largestShare < 0.9 && stats.lumaSpread > 8.0;
+}
+
+// The PNG file holds a drawn frame of that size.
+inline ::testing::AssertionResult isDrawnFrame(const std::filesystem::path& file, int width, int height) {
+    engine::Picture picture;
+    std::string problem;
+    if (!engine::readPng(file, picture, problem)) return ::testing::AssertionFailure() << problem;
+    if (picture.width != width || picture.height != height) {
+        return ::testing::AssertionFailure() << file << " is " << picture.width << "x" << picture.height << ", not "
+                                             << width << "x" << height;
+    }
+    const PictureStats stats = pictureStats(picture);
+    if (!looksDrawn(stats)) {
+        return ::testing::AssertionFailure() << file << ": " << stats.colours << " colours, the largest covering "
+                                             << stats.largestShare << ", brightness spread " << stats.lumaSpread;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Writes the script, one command a line; a line may name a picture file as {name}, which becomes
+// pictureFile(name).
+inline void writeScript(const std::filesystem::path& script, const std::vector<std::string>& lines,
+                        const std::function<std::filesystem::path(const std::string&)>& pictureFile) {
+    std::ofstream out(script);
+    for (std::string line : lines) {
+        const std::size_t open = line.find('{');
+        if (open != std::string::npos) {
+            const std::size_t close = line.find('}', open);
+            line = line.substr(0, open) + pictureFile(line.substr(open + 1, close - open - 1)).string();
+        }
+        out << line << '\n';
+    }
 }
 
 // Pixels within `tolerance` (0 to 255, each channel) of the colour, in the rectangle.

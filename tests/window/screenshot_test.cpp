@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,16 +49,7 @@ protected:
     // Plays the script in the window; the lines may name pictures as {name}.
     void play(std::vector<std::string> lines) {
         const std::filesystem::path script = dir_.path() / "script.play";
-        std::ofstream out(script);
-        for (std::string line : lines) {
-            const std::size_t open = line.find('{');
-            if (open != std::string::npos) {
-                const std::size_t close = line.find('}', open);
-                line = line.substr(0, open) + picture(line.substr(open + 1, close - open - 1)).string();
-            }
-            out << line << '\n';
-        }
-        out.close();
+        window_test::writeScript(script, lines, [this](const std::string& name) { return picture(name); });
         const auto result = test_support::runGame(
             {"play", "--data-dir", dir_.str(), "--seed", "3", "--window", "1280x720", "--script", script.string()});
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -72,14 +62,7 @@ protected:
         return picture;
     }
 
-    void expectDrawn(const std::string& name) {
-        const engine::Picture p = load(name);
-        EXPECT_EQ(p.width, 1280) << name;
-        EXPECT_EQ(p.height, 720) << name;
-        const window_test::PictureStats stats = window_test::pictureStats(p);
-        EXPECT_TRUE(window_test::looksDrawn(stats)) << name << ": " << stats.colours << " colours, the largest covering "
-                                                    << stats.largestShare << ", brightness spread " << stats.lumaSpread;
-    }
+    void expectDrawn(const std::string& name) { EXPECT_TRUE(window_test::isDrawnFrame(picture(name), 1280, 720)); }
 
     TempDir dir_;
     std::filesystem::path pictures_;
