@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "app/CommandLine.h"
-#include "app/PlayCommand.h"
+#include "app/driver/PlayCommand.h"
 #include "app/WindowLooks.h"
 #include "app/WindowOverlays.h"
 #include "app/WindowSounds.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlayWindow.h"
+#include "app/driver/PlayWindow.h"
 #include "engine/window/GameWindow.h"
 
 namespace engine {

@@ -7,10 +7,10 @@
 
 #include "app/BattleCommand.h"
 #include "app/CommandLine.h"
-#include "app/PlayCommand.h"
+#include "app/driver/PlayCommand.h"
 #include "app/PrefsCommand.h"
-#include "app/ReplayCommand.h"
-#include "app/SimulateCommand.h"
+#include "app/driver/ReplayCommand.h"
+#include "app/lab/SimulateCommand.h"
 #include "app/WindowMode.h"
 #include "services/StoreLog.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PlayCommand.h"
-#include "app/PlayDriver.h"
+#include "app/driver/PlayCommand.h"
+#include "app/driver/PlayDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"

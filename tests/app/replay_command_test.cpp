@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/ReplayCommand.h"
-#include "app/ReplayPace.h"
-#include "app/SimulatePlan.h"
+#include "app/driver/ReplayCommand.h"
+#include "app/driver/ReplayPace.h"
+#include "app/lab/SimulatePlan.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"
 #include "support/VirtualDisplay.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScriptLine.h"
+#include "app/driver/ScriptLine.h"
 
 using app::ScriptLine;
 using Command = ScriptLine::Command;

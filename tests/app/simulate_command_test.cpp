@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/Statistics.h"
+#include "app/lab/Statistics.h"
 #include "support/RunProgram.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 
 #include "app/BattleCommand.h"
 #include "app/CommandLine.h"
-#include "app/PlayCommand.h"
+#include "app/driver/PlayCommand.h"
 #include "app/PrefsCommand.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/ScriptLine.h"
+#include "app/driver/ScriptLine.h"
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "app/BattleCommand.h"
-#include "app/PlayCommand.h"
-#include "app/PlayDriver.h"
+#include "app/driver/PlayCommand.h"
+#include "app/driver/PlayDriver.h"
 #include "battle/GameController.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"

@@ -1,4 +1,4 @@
-#include "app/ReplayWindow.h"
+#include "app/driver/ReplayWindow.h"
 
 #include <chrono>
 #include <cstdio>

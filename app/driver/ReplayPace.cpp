@@ -1,4 +1,4 @@
-#include "app/ReplayPace.h"
+#include "app/driver/ReplayPace.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/ScriptLine.h"
+#include "app/driver/ScriptLine.h"
 
 #include <charconv>
 #include <cmath>

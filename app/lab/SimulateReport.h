@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/BattleCommand.h"
-#include "app/Statistics.h"
+#include "app/lab/Statistics.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/SimulatePlan.h"
+#include "app/lab/SimulatePlan.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/ReplayCommand.h"
+#include "app/driver/ReplayCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "app/CommandLine.h"
-#include "app/ReplayPace.h"
-#include "app/ReplayWindow.h"
-#include "app/SimulatePlan.h"
+#include "app/driver/ReplayPace.h"
+#include "app/driver/ReplayWindow.h"
+#include "app/lab/SimulatePlan.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/window/KeyWatch.h"

@@ -1,4 +1,4 @@
-#include "app/SimulateReport.h"
+#include "app/lab/SimulateReport.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/PlayCommand.h"
+#include "app/driver/PlayCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -6,7 +6,7 @@
 #include <random>
 
 #include "app/CommandLine.h"
-#include "app/PlayDriver.h"
+#include "app/driver/PlayDriver.h"
 #include "app/WindowMode.h"
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "app/PlayDump.h"
+#include "app/driver/PlayDump.h"
 
 #include <set>
 #include <vector>

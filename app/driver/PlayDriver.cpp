@@ -1,10 +1,10 @@
-#include "app/PlayDriver.h"
+#include "app/driver/PlayDriver.h"
 
 #include <istream>
 #include <ostream>
 
-#include "app/PlayDump.h"
-#include "app/PlayWindow.h"
+#include "app/driver/PlayDump.h"
+#include "app/driver/PlayWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/ScreenController.h"
 #include "engine/ui/UISystem.h"

@@ -1,15 +1,15 @@
-#include "app/SimulateCommand.h"
+#include "app/lab/SimulateCommand.h"
 
 #include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
 
-#include "app/BattleFarm.h"
+#include "app/lab/BattleFarm.h"
 #include "app/CommandLine.h"
-#include "app/ProgressLine.h"
-#include "app/SimulateReport.h"
-#include "app/SvgChart.h"
+#include "app/lab/ProgressLine.h"
+#include "app/lab/SimulateReport.h"
+#include "app/lab/SvgChart.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace app {

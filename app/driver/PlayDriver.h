@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/ScriptLine.h"
+#include "app/driver/ScriptLine.h"
 
 namespace engine {
 class Engine;

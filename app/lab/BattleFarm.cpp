@@ -1,4 +1,4 @@
-#include "app/BattleFarm.h"
+#include "app/lab/BattleFarm.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/BattleCommand.h"
-#include "app/ReplayPace.h"
+#include "app/driver/ReplayPace.h"
 
 namespace engine {
 class Engine;

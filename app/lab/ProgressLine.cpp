@@ -1,4 +1,4 @@
-#include "app/ProgressLine.h"
+#include "app/lab/ProgressLine.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/Statistics.h"
+#include "app/lab/Statistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/BattleCommand.h"
-#include "app/SimulatePlan.h"
+#include "app/lab/SimulatePlan.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/SvgChart.h"
+#include "app/lab/SvgChart.h"
 
 #include <algorithm>
 #include <cmath>
