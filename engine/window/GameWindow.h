@@ -85,6 +85,9 @@ public:
     bool hasAudio() const { return static_cast<bool>(audio_); }
     // Sounds being mixed now (0 without audio).
     std::size_t soundsPlaying() const { return audio_ ? audio_->playing() : 0; }
+    // What is heard: bus volumes, mute, the ambience and music streams (setBusVolume, setMuted,
+    // setStream, duck). Null without an audio device: the game then runs silently.
+    AudioMixer* mixer() { return audio_ ? &audio_->mixer() : nullptr; }
     int lastDrawCalls() const;
     const FrameTimes& lastFrameTimes() const { return times_; }
     // The view-only zoom of the wheel: factor 1 to 4 towards a point of the picture (-1 to 1).

@@ -13,7 +13,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
-#include "engine/window/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace engine {
 
@@ -29,6 +29,8 @@ public:
     // Where the listener is: sounds to its right are heard on the right.
     void setListener(const Vec3& position, const Vec3& right);
     std::size_t playing() const { return mixer_.playing(); }
+    // Bus volumes, mute, ducking and the ambience and music streams.
+    AudioMixer& mixer() { return mixer_; }
     const std::string& deviceName() const { return deviceName_; }
 
 private:

@@ -5,42 +5,9 @@
 
 #include "app/WindowSounds.h"
 #include "content/SoundTemplates.h"
-#include "engine/window/AudioMixer.h"
 #include "engine/window/SoundSynth.h"
 
 namespace {
-
-std::shared_ptr<std::vector<float>> constant(std::size_t count, float value) {
-    return std::make_shared<std::vector<float>>(count, value);
-}
-
-TEST(AudioMixer, MixesVoicesPannedAndEndsThem) {
-    engine::AudioMixer mixer(100);
-    mixer.setMasterVolume(1.0f);
-    mixer.start(constant(10, 0.2f), 100, 1.0f, -1.0f);  // hard left
-    mixer.start(constant(5, 0.2f), 100, 1.0f, 1.0f);    // hard right
-    std::vector<float> out(2 * 20, 9.0f);
-    mixer.mix(out.data(), 20);
-    EXPECT_NEAR(out[0], std::tanh(0.2f * 1.4142f), 1e-3f);  // left channel: the first voice
-    EXPECT_NEAR(out[1], std::tanh(0.2f * 1.4142f), 1e-3f);  // right: the second
-    EXPECT_NEAR(out[2 * 7], std::tanh(0.2f * 1.4142f), 1e-3f);
-    EXPECT_NEAR(out[2 * 7 + 1], 0.0f, 1e-4f);                // the short voice has ended
-    EXPECT_NEAR(out[2 * 15], 0.0f, 1e-4f);
-    EXPECT_EQ(mixer.playing(), 0u);
-}
-
-TEST(AudioMixer, ResamplesToTheOutputRateAndKeepsAtMostItsVoices) {
-    engine::AudioMixer mixer(200);
-    mixer.start(constant(10, 0.1f), 100, 1.0f, 0.0f);  // ten samples at half the rate: twenty frames
-    std::vector<float> out(2 * 30);
-    mixer.mix(out.data(), 30);
-    EXPECT_GT(std::abs(out[2 * 17]), 0.01f);
-    EXPECT_NEAR(out[2 * 20], 0.0f, 1e-4f);
-    for (std::size_t i = 0; i < engine::AudioMixer::kMaxVoices + 5; ++i) mixer.start(constant(1000, 0.01f), 200, 1.0f, 0.0f);
-    EXPECT_EQ(mixer.playing(), engine::AudioMixer::kMaxVoices);
-    mixer.start(nullptr, 200, 1.0f, 0.0f);  // a clip without samples makes no voice
-    EXPECT_EQ(mixer.playing(), engine::AudioMixer::kMaxVoices);
-}
 
 TEST(SoundSynth, MakesTheSameSamplesEveryTimeWithinRange) {
     engine::Tone growl;
@@ -63,8 +30,8 @@ TEST(SoundSynth, MakesTheSameSamplesEveryTimeWithinRange) {
 // makes sound.
 TEST(SoundBank, HasAnAudibleVoiceForEveryClipTheGameNames) {
     const engine::SoundBank bank = app::gameSoundBank();
-    for (const char* name : {"ready", "start", "victory", "stars", "buy", "warp", "upgradeStat", "melee1", "melee2", "melee3",
-                             "meleeWeapon1", "fireBullet1", "zombieNormal1", "zombieNormal2", "zombieNormal3",
+    for (const char* name : {"ready", "start", "victory", "stars", "buy", "warp", "upgradeStat", "melee1", "melee2",
+                             "melee3", "meleeWeapon1", "fireBullet1", "zombieNormal1", "zombieNormal2", "zombieNormal3",
                              "zombieFemale1", "zombieBossSnapperGrowl"}) {
         auto it = bank.find(name);
         ASSERT_NE(it, bank.end()) << name;
