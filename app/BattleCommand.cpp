@@ -20,9 +20,9 @@ namespace app {
 
 namespace {
 
-using com::FarrowTK::BattleNames::kSandboxStage;
 using com::FarrowTK::GameController;
 using com::FarrowTK::GameMgr;
+using com::FarrowTK::BattleNames::kSandboxStage;
 
 constexpr const char* kUsage =
     "usage: stick-legion battle [--data-dir DIR] --stage ID --seed N [--army KIND=N,...] "
@@ -46,13 +46,16 @@ void checkStage(const std::string& stage, bool tonberry) {
     }
     if (firstWorld || (laterWorld && tonberry)) return;
     if (laterWorld) {
-        throw UsageError("stage " + stage + " has no enemy force (only a Tonberry battle, --tonberry, is fought there)");
+        throw UsageError("stage " + stage +
+                         " has no enemy force (only a Tonberry battle, --tonberry, is fought there)");
     }
-    throw UsageError("unknown stage \"" + stage + "\"; stages are 1_1 to 1_9, 1_BOSS and SANDBOX (with --tonberry also 2_1 to 5_9 and 2_BOSS)");
+    throw UsageError("unknown stage \"" + stage +
+                     "\"; stages are 1_1 to 1_9, 1_BOSS and SANDBOX (with --tonberry also 2_1 to 5_9 and 2_BOSS)");
 }
 
 // "KIND=N,KIND=N" with the kinds of the list; every kind at most once.
-std::array<int, 5> parseCounts(const std::string& option, const std::string& text, const std::array<const char*, 5>& kinds) {
+std::array<int, 5> parseCounts(const std::string& option, const std::string& text,
+                               const std::array<const char*, 5>& kinds) {
     std::array<int, 5> counts{};
     std::array<bool, 5> seen{};
     std::string kindList;
@@ -71,11 +74,12 @@ std::array<int, 5> parseCounts(const std::string& option, const std::string& tex
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             if (kind == kinds[i]) index = i;
         }
-        if (index == kinds.size()) throw UsageError(option + ": unknown kind \"" + kind + "\" (kinds: " + kindList + ")");
+        if (index == kinds.size())
+            throw UsageError(option + ": unknown kind \"" + kind + "\" (kinds: " + kindList + ")");
         if (seen[index]) throw UsageError(option + ": " + kind + " is given twice");
         seen[index] = true;
-        counts[index] = static_cast<int>(parseInteger(item.substr(eq + 1), option + " count of " + kind, 0,
-                                                      com::FarrowTK::Constants::MAX_UNITS));
+        counts[index] = static_cast<int>(
+            parseInteger(item.substr(eq + 1), option + " count of " + kind, 0, com::FarrowTK::Constants::MAX_UNITS));
         start = comma + 1;
     }
     return counts;
@@ -87,7 +91,8 @@ int BattleSetup::armySize() const { return std::accumulate(army.begin(), army.en
 int BattleSetup::zombieCount() const { return std::accumulate(zombies.begin(), zombies.end(), 0); }
 
 BattleSetup parseBattleSetup(const std::vector<std::string>& args) {
-    const ParsedArgs parsed = parseArgs(args, {"--data-dir", "--stage", "--seed", "--army", "--zombies"}, {"--tonberry"});
+    const ParsedArgs parsed =
+        parseArgs(args, {"--data-dir", "--stage", "--seed", "--army", "--zombies"}, {"--tonberry"});
     if (!parsed.positional.empty()) throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"\n" + kUsage);
     const auto stage = parsed.value("--stage");
     const auto seed = parsed.value("--seed");
@@ -97,7 +102,8 @@ BattleSetup parseBattleSetup(const std::vector<std::string>& args) {
     BattleSetup setup;
     setup.stage = *stage;
     setup.tonberry = parsed.has("--tonberry");
-    setup.seed = static_cast<std::uint32_t>(parseInteger(*seed, "--seed", 0, std::numeric_limits<std::uint32_t>::max()));
+    setup.seed =
+        static_cast<std::uint32_t>(parseInteger(*seed, "--seed", 0, std::numeric_limits<std::uint32_t>::max()));
     checkStage(setup.stage, setup.tonberry);
     if (auto army = parsed.value("--army")) setup.army = parseCounts("--army", *army, kSoldierKinds);
     if (auto zombies = parsed.value("--zombies")) {
@@ -121,7 +127,8 @@ BattleSetup parseBattleSetup(const std::vector<std::string>& args) {
     return setup;
 }
 
-PreparedBattle::PreparedBattle(engine::Engine& engine, const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store)
+PreparedBattle::PreparedBattle(engine::Engine& engine, const BattleSetup& setup,
+                               std::unique_ptr<engine::KeyValueStore> store)
     : engine_(engine) {
     engine.setPrefs(std::move(store));
     content::registerGameContent(engine);
@@ -172,7 +179,8 @@ BattleReport PreparedBattle::report(bool finished) const {
     return report;
 }
 
-BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store, std::int64_t frameBudget) {
+BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
+                       std::int64_t frameBudget) {
     engine::Engine engine(setup.seed);
     const PreparedBattle battle(engine, setup, std::move(store));
     const bool finished = battle.hasController() && engine.runUntil([&] { return battle.settled(); }, frameBudget);
@@ -199,8 +207,8 @@ std::string battleReportJson(const BattleSetup& setup, const BattleReport& repor
 
 int runBattleCommand(const std::vector<std::string>& args) {
     const BattleSetup setup = parseBattleSetup(args);
-    const auto folder = playerDataFolder(parseArgs(args, {"--data-dir", "--stage", "--seed", "--army", "--zombies"},
-                                                   {"--tonberry"}));
+    const auto folder =
+        playerDataFolder(parseArgs(args, {"--data-dir", "--stage", "--seed", "--army", "--zombies"}, {"--tonberry"}));
     // A save that cannot be written still gives the battle, with the levels as found; the store
     // has said why.
     auto store = engine::KeyValueStore::open(folder / "prefs.sqlite3");

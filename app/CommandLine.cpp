@@ -57,8 +57,8 @@ std::int64_t parseInteger(const std::string& text, const std::string& what, std:
     const bool twoSigns = first != text.data() && first != last && *first == '-';  // "+-5" is no number
     auto [ptr, ec] = std::from_chars(first, last, value);
     if (text.empty() || twoSigns || ec != std::errc() || ptr != last || value < min || value > max) {
-        throw UsageError(what + " must be a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not \"" + text + "\"");
+        throw UsageError(what + " must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                         ", not \"" + text + "\"");
     }
     return value;
 }

@@ -22,8 +22,8 @@ constexpr const char* kUsage =
     "usage: stick-legion prefs [--data-dir DIR] dump | get KEY | get-raw KEY | set KEY VALUE | set-raw KEY TEXT";
 
 int parseIntValue(const std::string& text, const std::string& key) {
-    return static_cast<int>(parseInteger(text, "the value of " + key, std::numeric_limits<int>::min(),
-                                         std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        parseInteger(text, "the value of " + key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string rawJson(const engine::KeyValueStore::Value& value) {
@@ -71,7 +71,9 @@ void printValue(GameMgr& manager, engine::KeyValueStore& store, const std::strin
     const auto text = manager.readEncipheredText(key);
     if (com::FarrowTK::valueFormOf(key) == ValueForm::EncipheredInt) {
         const auto number = text ? com::FarrowTK::parseStoredInt(*text) : std::nullopt;
-        if (stored && !number) std::cerr << "note: the value stored under " << key << " does not decipher to a number; the game reads the default\n";
+        if (stored && !number)
+            std::cerr << "note: the value stored under " << key
+                      << " does not decipher to a number; the game reads the default\n";
         std::cout << number.value_or(com::FarrowTK::defaultIntOf(key)) << '\n';
     } else {
         if (stored && !text) std::cerr << "note: the value stored under " << key << " does not decipher\n";
@@ -111,13 +113,13 @@ PrefsRequest parsePrefsRequest(const std::vector<std::string>& args) {
     const auto& words = parsed.positional;
     if (words.empty()) throw UsageError(std::string("prefs needs an action\n") + kUsage);
     const std::string& action = words[0];
-    const std::size_t wanted = action == "dump" ? 1
-                             : (action == "get" || action == "get-raw") ? 2
-                             : (action == "set" || action == "set-raw") ? 3
-                                                                        : 0;
+    const std::size_t wanted = action == "dump"                           ? 1
+                               : (action == "get" || action == "get-raw") ? 2
+                               : (action == "set" || action == "set-raw") ? 3
+                                                                          : 0;
     if (wanted == 0) throw UsageError("unknown prefs action \"" + action + "\"\n" + kUsage);
-    if (words.size() != wanted) throw UsageError("prefs " + action + " takes " + std::to_string(wanted - 1) +
-                                                 " argument(s)\n" + kUsage);
+    if (words.size() != wanted)
+        throw UsageError("prefs " + action + " takes " + std::to_string(wanted - 1) + " argument(s)\n" + kUsage);
     PrefsRequest request;
     request.action = action;
     if (wanted > 1) request.key = words[1];

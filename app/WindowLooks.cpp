@@ -55,6 +55,7 @@ MotionName motionOfClip(const std::string& stateName) {
         Motion motion;
         int variant;
     };
+    // clang-format off
     static const Entry kRoles[] = {
         {"PreStartIdle", Motion::Stand, 0}, {"Stop", Motion::Stand, 0},       {"Walk", Motion::Walk, 0},
         {"Run", Motion::Run, 0},            {"MeleeAttack", Motion::Strike, 0}, {"RangeAttack", Motion::Shoot, 0},
@@ -63,13 +64,15 @@ MotionName motionOfClip(const std::string& stateName) {
         {"DeathBlownAway", Motion::BlownAway, 0}, {"Happy", Motion::Dance, 0}, {"SpotAndScream", Motion::Scream, 0},
         {"JumpAtEnemy", Motion::Leap, 0},
     };
+    // clang-format on
     for (const Entry& entry : kRoles) {
         if (role == entry.role) return MotionName{entry.motion, entry.variant};
     }
     // Anything else by the words it holds.
-    static const Entry kWords[] = {{"Death", Motion::Death, 0}, {"Die", Motion::Death, 0},     {"Run", Motion::Run, 0},
-                                   {"Walk", Motion::Walk, 0},   {"Attack", Motion::Strike, 0}, {"Idle", Motion::Idle, 0},
-                                   {"Dance", Motion::Dance, 0}, {"Happy", Motion::Dance, 0}};
+    static const Entry kWords[] = {{"Death", Motion::Death, 0},   {"Die", Motion::Death, 0},
+                                   {"Run", Motion::Run, 0},       {"Walk", Motion::Walk, 0},
+                                   {"Attack", Motion::Strike, 0}, {"Idle", Motion::Idle, 0},
+                                   {"Dance", Motion::Dance, 0},   {"Happy", Motion::Dance, 0}};
     for (const Entry& entry : kWords) {
         if (stateName.find(entry.role) != std::string::npos) return MotionName{entry.motion, entry.variant};
     }
@@ -163,7 +166,8 @@ engine::Looks gameLooks() {
 
 engine::UiLooks gameUiLooks() {
     engine::UiLooks ui;
-    auto add = [&](const std::string& name, Icon icon, Color color = Color(0.0f), std::string text = {}, int count = 0) {
+    auto add = [&](const std::string& name, Icon icon, Color color = Color(0.0f), std::string text = {},
+                   int count = 0) {
         ui.sprites[name] = SpriteLook{icon, color, std::move(text), count};
     };
     add("panel", Icon::Panel);
@@ -188,7 +192,8 @@ engine::UiLooks gameUiLooks() {
                              "StickSoldierBazooka"}) {
         add(std::string("unit_") + kind, Icon::Soldier, blue);
     }
-    for (const char* kind : {"handgun", "machinegun", "railgun", "bazooka"}) add(std::string("unit_") + kind, Icon::Soldier, blue);
+    for (const char* kind : {"handgun", "machinegun", "railgun", "bazooka"})
+        add(std::string("unit_") + kind, Icon::Soldier, blue);
     add("enemyStill_1_ZombieFootSoldier", Icon::Zombie, Color(0.5f, 0.75f, 0.35f, 1.0f));
     add("enemyStill_2_ZombieTankSoldier", Icon::Zombie, Color(0.4f, 0.55f, 0.7f, 1.0f));
     add("enemyStill_3_ZombieHoodieSoldier", Icon::Zombie, Color(0.45f, 0.45f, 0.6f, 1.0f));

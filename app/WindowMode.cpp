@@ -71,11 +71,13 @@ std::unique_ptr<PlayWindow> openPlayWindow(engine::Engine& engine, int width, in
 
 int runWindowMode(const std::vector<std::string>& args) {
     const ParsedArgs parsed = parseArgs(args, {"--data-dir", "--seed", "--window"}, {});
-    if (!parsed.positional.empty()) throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"; see stick-legion --help");
+    if (!parsed.positional.empty())
+        throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"; see stick-legion --help");
     WindowSettings settings;
     if (auto size = parsed.value("--window")) {
         const std::size_t x = size->find('x');
-        if (x == std::string::npos) throw UsageError("--window takes WIDTHxHEIGHT (for example 1280x720), not \"" + *size + "\"");
+        if (x == std::string::npos)
+            throw UsageError("--window takes WIDTHxHEIGHT (for example 1280x720), not \"" + *size + "\"");
         settings.width = static_cast<int>(parseInteger(size->substr(0, x), "the --window width", 320, 7680));
         settings.height = static_cast<int>(parseInteger(size->substr(x + 1), "the --window height", 240, 4320));
     }
@@ -93,7 +95,8 @@ int runWindowMode(const std::vector<std::string>& args) {
     try {
         window = openGameWindow(engine, settings);
     } catch (const std::runtime_error& error) {
-        std::cerr << "stick-legion: " << error.what() << "\n(the headless modes work without a display: see stick-legion --help)\n";
+        std::cerr << "stick-legion: " << error.what()
+                  << "\n(the headless modes work without a display: see stick-legion --help)\n";
         return kExitFailure;
     }
     if (!window->hasAudio()) std::cerr << "stick-legion: playing without sound: " << window->audioProblem() << '\n';

@@ -20,7 +20,7 @@ struct WindowSettings {
     int height = 720;
     bool interactive = true;  // vsync and pacing to the display; off for scripts and benchmarks
     bool audio = true;
-    bool acceptInput = true;  // off for scripts: the pointer and keys do not reach the game
+    bool acceptInput = true;      // off for scripts: the pointer and keys do not reach the game
     bool finishEachPass = false;  // time each part of a frame (benchmarks)
 };
 

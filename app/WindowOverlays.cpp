@@ -38,8 +38,8 @@ public:
         canvas.fill(screen, Color(0.02f, 0.02f, 0.04f, 1.0f));
         for (int i = 0; i < 6; ++i) {
             const float phase = t * 0.6f + static_cast<float>(i) * 1.1f;
-            const Color band(0.25f + 0.2f * std::sin(phase), 0.2f + 0.2f * std::sin(phase + 2.0f), 0.45f + 0.2f * std::sin(phase + 4.0f),
-                             0.55f);
+            const Color band(0.25f + 0.2f * std::sin(phase), 0.2f + 0.2f * std::sin(phase + 2.0f),
+                             0.45f + 0.2f * std::sin(phase + 4.0f), 0.55f);
             const float h = screen.height / 6.0f;
             canvas.fill(UiRect{0.0f, h * static_cast<float>(i), screen.width, h + 1.0f}, band);
         }
@@ -47,10 +47,12 @@ public:
         canvas.panel(card, Color(0.08f, 0.09f, 0.14f, 0.92f));
         canvas.icon(canvas.place(Vec2(0.5f), Vec2(0.0f, -110.0f), Vec2(120.0f, 90.0f)), engine::SpriteLook::Icon::Video,
                     Color(1.0f, 0.85f, 0.3f, 1.0f));
-        canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(700.0f, 60.0f)), "Rewarded Video", 44.0f, Color(1.0f), 1, true);
-        const std::string status = left > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
-                                              : "Reward ready";
-        canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(700.0f, 44.0f)), status, 30.0f, Color(0.85f, 0.9f, 1.0f, 1.0f));
+        canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(700.0f, 60.0f)), "Rewarded Video", 44.0f,
+                    Color(1.0f), 1, true);
+        const std::string status =
+            left > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "Reward ready";
+        canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(700.0f, 44.0f)), status, 30.0f,
+                    Color(0.85f, 0.9f, 1.0f, 1.0f));
 
         // Progress of the nominal video along the bottom.
         const float done = static_cast<float>(std::clamp(1.0 - left / total, 0.0, 1.0));
@@ -64,8 +66,8 @@ public:
             network->closeShowing();
             return;
         }
-        if (left <= 0.0 && canvas.button(canvas.place(Vec2(0.5f), Vec2(0.0f, 190.0f), Vec2(340.0f, 80.0f)), "Collect Reward",
-                                         Color(0.3f, 0.75f, 0.35f, 1.0f))) {
+        if (left <= 0.0 && canvas.button(canvas.place(Vec2(0.5f), Vec2(0.0f, 190.0f), Vec2(340.0f, 80.0f)),
+                                         "Collect Reward", Color(0.3f, 0.75f, 0.35f, 1.0f))) {
             network->finishShowing();
         }
     }
@@ -98,14 +100,15 @@ public:
                     Color(0.1f, 0.1f, 0.15f, 1.0f), 1, true, false);
         canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, -40.0f), Vec2(560.0f, 80.0f)), describeProduct(product), 30.0f,
                     Color(0.15f, 0.15f, 0.2f, 1.0f), 1, false, false);
-        canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, 20.0f), Vec2(560.0f, 36.0f)), "Local store - no money is charged", 20.0f,
-                    Color(0.4f, 0.4f, 0.45f, 1.0f), 1, false, false);
+        canvas.text(canvas.place(Vec2(0.5f), Vec2(0.0f, 20.0f), Vec2(560.0f, 36.0f)),
+                    "Local store - no money is charged", 20.0f, Color(0.4f, 0.4f, 0.45f, 1.0f), 1, false, false);
         if (canvas.button(canvas.place(Vec2(0.5f), Vec2(-140.0f, 110.0f), Vec2(230.0f, 72.0f)), "Cancel",
                           Color(0.6f, 0.6f, 0.65f, 1.0f))) {
             service->decline();
             return;
         }
-        if (canvas.button(canvas.place(Vec2(0.5f), Vec2(140.0f, 110.0f), Vec2(230.0f, 72.0f)), "Buy", Color(0.2f, 0.6f, 1.0f, 1.0f))) {
+        if (canvas.button(canvas.place(Vec2(0.5f), Vec2(140.0f, 110.0f), Vec2(230.0f, 72.0f)), "Buy",
+                          Color(0.2f, 0.6f, 1.0f, 1.0f))) {
             service->approve();
         }
     }
@@ -136,8 +139,12 @@ std::string describeProduct(const std::string& productId) {
     return productId;
 }
 
-std::unique_ptr<engine::WindowOverlay> advertOverlay(engine::Engine& engine) { return std::make_unique<AdvertOverlay>(engine); }
+std::unique_ptr<engine::WindowOverlay> advertOverlay(engine::Engine& engine) {
+    return std::make_unique<AdvertOverlay>(engine);
+}
 
-std::unique_ptr<engine::WindowOverlay> purchaseOverlay(engine::Engine& engine) { return std::make_unique<PurchaseOverlay>(engine); }
+std::unique_ptr<engine::WindowOverlay> purchaseOverlay(engine::Engine& engine) {
+    return std::make_unique<PurchaseOverlay>(engine);
+}
 
 }  // namespace app

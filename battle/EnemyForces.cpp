@@ -15,6 +15,7 @@ constexpr EnemyKind H = EnemyKind::Hoodie;
 constexpr EnemyKind W = EnemyKind::Weapon;
 constexpr EnemyKind S = EnemyKind::Snapper;
 
+// clang-format off
 constexpr std::array<EnemyPlacement, 1> kStage1_1 = {{{F, 1, 5}}};
 constexpr std::array<EnemyPlacement, 3> kStage1_2 = {{{F, 1, 2}, {F, 1, 4}, {F, 1, 6}}};
 constexpr std::array<EnemyPlacement, 3> kStage1_3 = {{{T, 1, 2}, {T, 1, 4}, {T, 1, 6}}};
@@ -40,6 +41,7 @@ constexpr std::array<EnemyPlacement, 15> kStage1_9 = {{
     {H, 1, 1}, {H, 2, 3}, {H, 2, 5}, {H, 3, 9}, {H, 4, 2},
     {W, 2, 0}, {W, 2, 9}, {W, 3, 1}, {W, 3, 8}, {W, 4, 8},
 }};
+// clang-format on
 
 // "1_BOSS": the whole formation row by row, slot by slot, then the two Snappers.
 constexpr std::array<std::array<EnemyKind, 10>, 5> kBossGrid = {{

@@ -12,8 +12,8 @@ std::vector<engine::Vec3> rowSlots(const engine::Vec3& a, const engine::Vec3& b)
     return slots;
 }
 
-std::optional<engine::Vec3> takeRandomSlot(const std::array<std::vector<engine::Vec3>*, kRows>& rows,
-                                           bool backRowFirst, engine::Random& random) {
+std::optional<engine::Vec3> takeRandomSlot(const std::array<std::vector<engine::Vec3>*, kRows>& rows, bool backRowFirst,
+                                           engine::Random& random) {
     for (int n = 0; n < kRows; ++n) {
         std::vector<engine::Vec3>& row = *rows[static_cast<std::size_t>(backRowFirst ? kRows - 1 - n : n)];
         if (row.empty()) continue;

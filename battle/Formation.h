@@ -24,7 +24,7 @@ std::vector<engine::Vec3> rowSlots(const engine::Vec3& a, const engine::Vec3& b)
 // Takes a slot out of the first row, front to back (or back to front), that has slots left: the
 // slot index is drawn uniformly among the slots left, and the slot is removed from its row.
 // Nothing when every row is empty (no draw is made then).
-std::optional<engine::Vec3> takeRandomSlot(const std::array<std::vector<engine::Vec3>*, kRows>& rows,
-                                           bool backRowFirst, engine::Random& random);
+std::optional<engine::Vec3> takeRandomSlot(const std::array<std::vector<engine::Vec3>*, kRows>& rows, bool backRowFirst,
+                                           engine::Random& random);
 
 }  // namespace com::FarrowTK::Formation

@@ -46,7 +46,8 @@ void snapPanelShut(engine::Tweens& tweens, const engine::Ref<engine::GameObject>
 }
 
 void fadeBackdrop(engine::Tweens& tweens, const engine::Ref<engine::UIImage>& backdrop, float to, float duration) {
-    if (auto* image = backdrop.get()) tweens.alpha(image, to, duration).setEase(engine::Ease::Linear).setIgnoreTimeScale();
+    if (auto* image = backdrop.get())
+        tweens.alpha(image, to, duration).setEase(engine::Ease::Linear).setIgnoreTimeScale();
 }
 
 void popPanelOpen(engine::Tweens& tweens, const engine::Ref<engine::GameObject>& panel) {
@@ -95,7 +96,9 @@ engine::Routine GameController::_startSequenceStageCompleteSuccess() {
 
 engine::Routine GameController::_CreateStar() {
     GameMgr& manager = GameMgr::Instance();
-    const auto showStar = [this](int k) { setActive(starsStageCompleteSuccess[static_cast<std::size_t>(k - 1)], true); };
+    const auto showStar = [this](int k) {
+        setActive(starsStageCompleteSuccess[static_cast<std::size_t>(k - 1)], true);
+    };
 
     showStar(1);
     int starsShown = 1;
@@ -156,8 +159,7 @@ engine::Routine GameController::_CalculateCoins() {
 
 engine::Routine GameController::_CheckUnlockedNewUnit() {
     GameMgr& manager = GameMgr::Instance();
-    const StageRewards::UnitUnlock* unlock =
-        manager.tonberryStage ? nullptr : StageRewards::unitUnlockFor(currStage);
+    const StageRewards::UnitUnlock* unlock = manager.tonberryStage ? nullptr : StageRewards::unitUnlockFor(currStage);
     const std::string key = unlock ? std::string(unlock->unlockKey) : std::string();
     if (unlock && !manager.getUnitUnlockStatus(key)) {
         if (auto* image = img_NewUnit.get()) {

@@ -30,7 +30,9 @@ void collectSkinnedMeshObjects(engine::GameObject& object, std::vector<engine::R
 
 }  // namespace
 
-std::vector<engine::Vec3>& GameController::playerRow(int row) { return *playerRows()[static_cast<std::size_t>(row - 1)]; }
+std::vector<engine::Vec3>& GameController::playerRow(int row) {
+    return *playerRows()[static_cast<std::size_t>(row - 1)];
+}
 std::vector<engine::Vec3>& GameController::enemyRow(int row) { return *enemyRows()[static_cast<std::size_t>(row - 1)]; }
 
 std::array<std::vector<engine::Vec3>*, 5> GameController::playerRows() {
@@ -42,7 +44,8 @@ std::array<std::vector<engine::Vec3>*, 5> GameController::enemyRows() {
 }
 
 void GameController::populateInitSpawnPositions() {
-    const auto fill = [](const std::array<ObjectRef, 10>& guides, const std::array<std::vector<engine::Vec3>*, 5>& rows) {
+    const auto fill = [](const std::array<ObjectRef, 10>& guides,
+                         const std::array<std::vector<engine::Vec3>*, 5>& rows) {
         for (std::size_t r = 0; r < rows.size(); ++r) {
             engine::GameObject* first = guides[2 * r].get();
             engine::GameObject* second = guides[2 * r + 1].get();
@@ -96,10 +99,8 @@ void GameController::setupSceneSandbox() {
 // soldier counted in noPlayerUnits stands on the field and a lost battle can end.
 void GameController::setupPlayerUnits() {
     const std::pair<int, const engine::Template*> kinds[] = {
-        {noStickFootSoldier, &templatePlayer_1_StickFootSoldier},
-        {noStickHandGun, &templatePlayer_2_StickHandGun},
-        {noStickMachineGun, &templatePlayer_3_StickMachineGun},
-        {noStickRailGun, &templatePlayer_4_StickRailGun},
+        {noStickFootSoldier, &templatePlayer_1_StickFootSoldier}, {noStickHandGun, &templatePlayer_2_StickHandGun},
+        {noStickMachineGun, &templatePlayer_3_StickMachineGun},   {noStickRailGun, &templatePlayer_4_StickRailGun},
         {noStickBazooka, &templatePlayer_5_StickBazooka},
     };
     for (const auto& [count, recipe] : kinds) {

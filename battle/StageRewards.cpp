@@ -8,14 +8,14 @@ namespace com::FarrowTK::StageRewards {
 
 namespace {
 
-#define STICK_LEGION_STAGE_RULE(ID)                                                             \
-    StageRule {                                                                                 \
-        #ID, Constants::CLEARED_STAGE_##ID, Constants::STAGE_##ID##_STAR2_MAX_PCT_UNITS_LOST,   \
-            Constants::STAGE_##ID##_STAR3_MAX_TIME_TAKEN,                                       \
+#define STICK_LEGION_STAGE_RULE(ID)                                                                          \
+    StageRule {                                                                                              \
+#ID, Constants::CLEARED_STAGE_##ID, Constants::STAGE_##ID##_STAR2_MAX_PCT_UNITS_LOST,                \
+            Constants::STAGE_##ID##_STAR3_MAX_TIME_TAKEN,                                                    \
             {Constants::STAGE_##ID##_STAR1_COINS_FIRST_TIME, Constants::STAGE_##ID##_STAR2_COINS_FIRST_TIME, \
-             Constants::STAGE_##ID##_STAR3_COINS_FIRST_TIME},                                   \
-            {Constants::STAGE_##ID##_STAR1_COINS_NEXT_TIME, Constants::STAGE_##ID##_STAR2_COINS_NEXT_TIME,   \
-             Constants::STAGE_##ID##_STAR3_COINS_NEXT_TIME},                                    \
+             Constants::STAGE_##ID##_STAR3_COINS_FIRST_TIME },                                               \
+             {Constants::STAGE_##ID##_STAR1_COINS_NEXT_TIME, Constants::STAGE_##ID##_STAR2_COINS_NEXT_TIME,  \
+              Constants::STAGE_##ID##_STAR3_COINS_NEXT_TIME },                                               \
     }
 
 const std::array<StageRule, 9> kStageRules = {

@@ -13,9 +13,9 @@ namespace com::FarrowTK::StageRewards {
 // The reward constants of one first-world stage ("1_1" ... "1_9").
 struct StageRule {
     std::string_view stage;
-    std::string_view recordKey;  // CLEARED_STAGE_<id>
-    int star2Threshold = 0;      // least share of the army alive, in whole percent, for star 2
-    int star3TimeLimit = 0;      // star 3 (or 2) needs a battle strictly shorter than this, in s
+    std::string_view recordKey;           // CLEARED_STAGE_<id>
+    int star2Threshold = 0;               // least share of the army alive, in whole percent, for star 2
+    int star3TimeLimit = 0;               // star 3 (or 2) needs a battle strictly shorter than this, in s
     std::array<int, 3> firstTimeCoins{};  // stars 1, 2, 3 above the stored record
     std::array<int, 3> nextTimeCoins{};   // stars 1, 2, 3 already in the record
 };

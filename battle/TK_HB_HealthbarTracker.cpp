@@ -11,10 +11,10 @@ void TK_HB_HealthbarTracker::LateUpdate() {
     // parent's matrix (a hundred bars follow their units every frame).
     const engine::Transform& anchor = point->transform();
     const engine::Transform* unitRoot = anchor.parent();
-    const engine::Vec3 at = unitRoot && !unitRoot->parent()
-                                ? unitRoot->localPosition() +
-                                      unitRoot->localRotation() * (unitRoot->localScale() * anchor.localPosition())
-                                : anchor.position();
+    const engine::Vec3 at =
+        unitRoot && !unitRoot->parent()
+            ? unitRoot->localPosition() + unitRoot->localRotation() * (unitRoot->localScale() * anchor.localPosition())
+            : anchor.position();
     transform().setPosition(at);
 }
 

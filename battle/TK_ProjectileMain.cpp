@@ -19,12 +19,12 @@ const std::string kShellsPool(Constants::POOL_BULLETSHELLS_HANDGUN);
 
 constexpr int kJitterSteps = 6;
 // Degrees about the unit's own x, y, z axes at each step of the two cycles.
-constexpr std::array<engine::Vec3, kJitterSteps> kSmallJitter = {
-    engine::Vec3(0, 1, 0), engine::Vec3(1, 1, 0),  engine::Vec3(1, -3, 0),
-    engine::Vec3(-2, 1, 0), engine::Vec3(1, 1, 1), engine::Vec3(-1, -1, -1)};
-constexpr std::array<engine::Vec3, kJitterSteps> kLargeJitter = {
-    engine::Vec3(0, 25, 0),  engine::Vec3(0, -50, 0), engine::Vec3(0, 25, 0),
-    engine::Vec3(25, 0, 0),  engine::Vec3(-50, 0, 0), engine::Vec3(25, 0, 0)};
+constexpr std::array<engine::Vec3, kJitterSteps> kSmallJitter = {engine::Vec3(0, 1, 0),  engine::Vec3(1, 1, 0),
+                                                                 engine::Vec3(1, -3, 0), engine::Vec3(-2, 1, 0),
+                                                                 engine::Vec3(1, 1, 1),  engine::Vec3(-1, -1, -1)};
+constexpr std::array<engine::Vec3, kJitterSteps> kLargeJitter = {engine::Vec3(0, 25, 0),  engine::Vec3(0, -50, 0),
+                                                                 engine::Vec3(0, 25, 0),  engine::Vec3(25, 0, 0),
+                                                                 engine::Vec3(-50, 0, 0), engine::Vec3(25, 0, 0)};
 
 engine::Transform* orSelf(engine::Transform* locator, engine::Transform& self) { return locator ? locator : &self; }
 

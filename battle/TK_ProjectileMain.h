@@ -23,10 +23,10 @@ public:
     // One projectile kind of the gun.
     struct tk_projectile {
         std::string name;
-        engine::Template pellet;      // cloned (not pooled) for each pellet of a spread shot
-        engine::Template bullet;      // taken from "BulletsHandGun"
+        engine::Template pellet;       // cloned (not pooled) for each pellet of a spread shot
+        engine::Template bullet;       // taken from "BulletsHandGun"
         engine::Template muzzleflare;  // taken from "MuzzleFlaresHandGun"
-        float min = 0.0f;             // range of the push given to a bullet or pellet
+        float min = 0.0f;              // range of the push given to a bullet or pellet
         float max = 0.0f;
         bool rapidFire = false;
         float rapidFireCooldown = 0.0f;

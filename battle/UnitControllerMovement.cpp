@@ -131,7 +131,8 @@ void UnitController::Start() {
 
     chooseGoalSphere();
     if (agent) {
-        if (engine::GameObject* sphere = goal.empty() ? nullptr : goal[static_cast<std::size_t>(randomGoalTarget)].get()) {
+        if (engine::GameObject* sphere =
+                goal.empty() ? nullptr : goal[static_cast<std::size_t>(randomGoalTarget)].get()) {
             agent->setDestination(sphere->transform().position());
         }
     }
@@ -436,12 +437,11 @@ void UnitController::resumeWalkToGoal(float speed, bool faceGoal) {
     if (_sensor) _sensor->pulse();
 }
 
-bool UnitController::sensorDetectsAnything() const {
-    return _sensor && !_sensor->getDetected().empty();
-}
+bool UnitController::sensorDetectsAnything() const { return _sensor && !_sensor->getDetected().empty(); }
 
 void UnitController::drawTargetFromSensor() {
-    const std::vector<engine::GameObject*> detected = _sensor ? _sensor->getDetected() : std::vector<engine::GameObject*>{};
+    const std::vector<engine::GameObject*> detected =
+        _sensor ? _sensor->getDetected() : std::vector<engine::GameObject*>{};
     diceSensorNextOpponent = randomIndex(engine(), detected.size());
     target = detected.empty() ? nullptr : detected[static_cast<std::size_t>(diceSensorNextOpponent)];
 }

@@ -23,8 +23,8 @@ double peakResidentMegabytes() {
 }
 
 void BossBattleFullArmy(benchmark::State& state) {
-    const auto setup = app::parseBattleSetup(
-        {"--stage", "1_BOSS", "--seed", "1", "--army", "foot=20,hand=15,machine=15"});
+    const auto setup =
+        app::parseBattleSetup({"--stage", "1_BOSS", "--seed", "1", "--army", "foot=20,hand=15,machine=15"});
     double wallSeconds = 0.0;
     double simulatedSeconds = 0.0;
     double battleSeconds = 0.0;

@@ -57,8 +57,8 @@ struct Crossing {
         for (NavMeshAgent* agent : agents) {
             if (agent->hasPath()) continue;
             ++arrivals;
-            agent->setDestination(Vec3(engine.random().range(-destinationX, destinationX), 0.0f,
-                                       engine.random().range(-11.0f, 11.0f)));
+            agent->setDestination(
+                Vec3(engine.random().range(-destinationX, destinationX), 0.0f, engine.random().range(-11.0f, 11.0f)));
         }
         engine.step();
     }
@@ -79,7 +79,7 @@ struct Crossing {
     }
 
     Engine engine;
-    float destinationX;  // destinations keep clear of the standing agents' formations
+    float destinationX;                 // destinations keep clear of the standing agents' formations
     std::vector<NavMeshAgent*> agents;  // the walking ones
     std::vector<NavMeshAgent*> all;
     long arrivals = 0;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kSettleFrames = 6 * 60;    // the countdown, and the armies under way
+constexpr int kSettleFrames = 6 * 60;  // the countdown, and the armies under way
 constexpr int kMeasuredFrames = 10 * 60;
 
 void startBossBattle(engine::Engine& engine) {
@@ -72,7 +72,8 @@ void BossBattleFrame(benchmark::State& state) {
             window->pollEvents(engine);
             window->step(engine, engine::Engine::kFixedFrame);
             window->present(engine);
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             const engine::FrameTimes& t = window->lastFrameTimes();
             parts.step += t.step;
             parts.collect += t.collect;
@@ -92,8 +93,9 @@ void BossBattleFrame(benchmark::State& state) {
     state.counters["show_ms"] = parts.show / n;
     state.counters["draw_calls"] = window->lastDrawCalls();
     state.counters["figures"] = window->lastDrawList().figures;
-    state.counters["capsules"] = static_cast<double>(window->lastDrawList().capsules.size() +
-                                                     (window->lastDrawList().batches.empty() ? 0 : window->lastDrawList().batches[0].size()));
+    state.counters["capsules"] =
+        static_cast<double>(window->lastDrawList().capsules.size() +
+                            (window->lastDrawList().batches.empty() ? 0 : window->lastDrawList().batches[0].size()));
     state.SetLabel(window->rendererName() + " via " + window->videoDriver());
     engine.quit();
 }

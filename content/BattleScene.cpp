@@ -172,8 +172,8 @@ public:
         made->setActive(shown);
         return engine::Ref<engine::UIView>(component);
     }
-    engine::Ref<engine::UILabel> label(const std::string& name, GameObject* parent, const std::string& text, Vec2 anchor,
-                                       Vec2 offset, Vec2 size, float fontSize = 28.0f, bool rich = false) {
+    engine::Ref<engine::UILabel> label(const std::string& name, GameObject* parent, const std::string& text,
+                                       Vec2 anchor, Vec2 offset, Vec2 size, float fontSize = 28.0f, bool rich = false) {
         auto* component = object(name, parent, anchor, offset, size)->addComponent<engine::UILabel>(text);
         component->fontSize = fontSize;
         component->richText = rich;
@@ -224,9 +224,11 @@ GameObject* buildViews(UiBuilder& ui, GameController& c) {
     c.viewTopElements = ui.view("viewTopElements", canvas);
     GameObject* top = &c.viewTopElements->gameObject();
     ui.image("img_Coins", top, "coin", engine::kWhite, Vec2(0.0f, 0.0f), Vec2(40.0f, 36.0f), Vec2(40.0f, 40.0f));
-    c.text_PlayerCoins = ui.label("text_PlayerCoins", top, "0", Vec2(0.0f, 0.0f), Vec2(140.0f, 36.0f), Vec2(140.0f, 40.0f));
+    c.text_PlayerCoins =
+        ui.label("text_PlayerCoins", top, "0", Vec2(0.0f, 0.0f), Vec2(140.0f, 36.0f), Vec2(140.0f, 40.0f));
     ui.image("img_Gems", top, "gem", engine::kWhite, Vec2(0.0f, 0.0f), Vec2(260.0f, 36.0f), Vec2(40.0f, 40.0f));
-    c.text_PlayerGems = ui.label("text_PlayerGems", top, "0", Vec2(0.0f, 0.0f), Vec2(360.0f, 36.0f), Vec2(140.0f, 40.0f));
+    c.text_PlayerGems =
+        ui.label("text_PlayerGems", top, "0", Vec2(0.0f, 0.0f), Vec2(360.0f, 36.0f), Vec2(140.0f, 40.0f));
 
     c.viewGameStart = ui.view("viewGameStart", canvas);
     ui.label("text_GetReady", &c.viewGameStart->gameObject(), "Get Ready!", kCentre, Vec2(0.0f), Vec2(600.0f, 120.0f),
@@ -241,13 +243,14 @@ GameObject* buildViews(UiBuilder& ui, GameController& c) {
     GameObject* stars = ui.object("starsStageCompleteSuccess", successPanel, Vec2(0.5f, 0.0f), Vec2(0.0f, 150.0f),
                                   Vec2(420.0f, 110.0f));
     for (std::size_t i = 0; i < 3; ++i) {
-        auto star = ui.image("Star" + std::to_string(i + 1), stars, "star", rgb(1.0f, 0.85f, 0.1f),
-                             Vec2(0.5f, 0.5f), Vec2(-130.0f + 130.0f * static_cast<float>(i), 0.0f), Vec2(100.0f, 100.0f));
+        auto star = ui.image("Star" + std::to_string(i + 1), stars, "star", rgb(1.0f, 0.85f, 0.1f), Vec2(0.5f, 0.5f),
+                             Vec2(-130.0f + 130.0f * static_cast<float>(i), 0.0f), Vec2(100.0f, 100.0f));
         star->gameObject().setActive(false);
         c.starsStageCompleteSuccess[i] = &star->gameObject();
     }
     ui.image("img_GameCoins", successPanel, "coin", engine::kWhite, kCentre, Vec2(-90.0f, 50.0f), Vec2(48.0f, 48.0f));
-    c.txt_GameCoins = ui.label("txt_GameCoins", successPanel, "0", kCentre, Vec2(30.0f, 50.0f), Vec2(200.0f, 56.0f), 44.0f);
+    c.txt_GameCoins =
+        ui.label("txt_GameCoins", successPanel, "0", kCentre, Vec2(30.0f, 50.0f), Vec2(200.0f, 56.0f), 44.0f);
     c.btnSelectStage = ui.button("btnSelectStage", successPanel, "toSelectStageScreen", "Stages", Vec2(0.5f, 1.0f),
                                  Vec2(-130.0f, -60.0f));
     c.btnHome = ui.button("btnHome", successPanel, "toTitleScreen", "Home", Vec2(0.5f, 1.0f), Vec2(130.0f, -60.0f));
@@ -257,9 +260,10 @@ GameObject* buildViews(UiBuilder& ui, GameController& c) {
     GameObject* unlocked = &c.viewUnlockedNewUnit->gameObject();
     ui.backdrop("backFadeUnlockedNewUnit", unlocked);
     GameObject* unlockedPanel = resultPanel(ui, unlocked, "popupPanelUnlockedNewUnit", "New Unit Unlocked!");
-    c.img_NewUnit = ui.image("img_NewUnit", unlockedPanel, "", engine::kWhite, kCentre, Vec2(0.0f, -20.0f),
-                             Vec2(160.0f, 160.0f));
-    c.text_NewUnit = ui.label("text_NewUnit", unlockedPanel, "", kCentre, Vec2(0.0f, 100.0f), Vec2(520.0f, 56.0f), 36.0f, true);
+    c.img_NewUnit =
+        ui.image("img_NewUnit", unlockedPanel, "", engine::kWhite, kCentre, Vec2(0.0f, -20.0f), Vec2(160.0f, 160.0f));
+    c.text_NewUnit =
+        ui.label("text_NewUnit", unlockedPanel, "", kCentre, Vec2(0.0f, 100.0f), Vec2(520.0f, 56.0f), 36.0f, true);
     ui.button("btnHideUnlockedNewUnit", unlockedPanel, "hideViewUnlockedNewUnit", "OK", Vec2(0.5f, 1.0f),
               Vec2(0.0f, -60.0f));
     c.unitHandGun = "unit_handgun";
@@ -272,15 +276,16 @@ GameObject* buildViews(UiBuilder& ui, GameController& c) {
     GameObject* doubleCoins = &c.viewDoubleCoins->gameObject();
     ui.backdrop("backFadeDoubleCoins", doubleCoins);
     GameObject* doublePanel = resultPanel(ui, doubleCoins, "popupPanelDoubleCoins", "Double Your Reward");
-    c.text_DoubleCoins = ui.label("text_DoubleCoins", doublePanel, "", kCentre, Vec2(0.0f, -40.0f), Vec2(580.0f, 60.0f),
-                                  32.0f, true);
-    GameObject* successVideo = ui.object("videoSectionStageCompleteSuccess", doublePanel, kCentre, Vec2(-150.0f, 70.0f),
-                                         Vec2(240.0f, 80.0f));
+    c.text_DoubleCoins =
+        ui.label("text_DoubleCoins", doublePanel, "", kCentre, Vec2(0.0f, -40.0f), Vec2(580.0f, 60.0f), 32.0f, true);
+    GameObject* successVideo =
+        ui.object("videoSectionStageCompleteSuccess", doublePanel, kCentre, Vec2(-150.0f, 70.0f), Vec2(240.0f, 80.0f));
     ui.button("btnVideoDoubleCoins", successVideo, "useVideoToDoubleCoins", "Watch Video", kCentre, Vec2(0.0f));
     successVideo->setActive(false);  // shown only while a rewarded ad is ready
     c.videoSectionStageCompleteSuccess = successVideo;
     ui.button("btnGemDoubleCoins", doublePanel, "useGemToDoubleCoins", "1 Gem", kCentre, Vec2(150.0f, 70.0f));
-    ui.button("btnCloseDoubleCoins", doublePanel, "hideViewDoubleCoins", "No Thanks", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f));
+    ui.button("btnCloseDoubleCoins", doublePanel, "hideViewDoubleCoins", "No Thanks", Vec2(0.5f, 1.0f),
+              Vec2(0.0f, -60.0f));
 
     // Defeat.
     c.viewStageCompleteFail = ui.view("viewStageCompleteFail", canvas);
@@ -289,24 +294,28 @@ GameObject* buildViews(UiBuilder& ui, GameController& c) {
     GameObject* failPanel = resultPanel(ui, fail, "popupPanelStageCompleteFail", "Stage Failed");
     c.popupPanelStageCompleteFail = failPanel;
     ui.image("img_GameCoinsFail", failPanel, "coin", engine::kWhite, kCentre, Vec2(-90.0f, 20.0f), Vec2(48.0f, 48.0f));
-    c.txt_GameCoinsFail = ui.label("txt_GameCoinsFail", failPanel, "0", kCentre, Vec2(30.0f, 20.0f), Vec2(200.0f, 56.0f), 44.0f);
+    c.txt_GameCoinsFail =
+        ui.label("txt_GameCoinsFail", failPanel, "0", kCentre, Vec2(30.0f, 20.0f), Vec2(200.0f, 56.0f), 44.0f);
     c.btnSelectStageFail = ui.button("btnSelectStageFail", failPanel, "toSelectStageScreen", "Stages", Vec2(0.5f, 1.0f),
                                      Vec2(-130.0f, -60.0f));
-    c.btnHomeFail = ui.button("btnHomeFail", failPanel, "toTitleScreen", "Home", Vec2(0.5f, 1.0f), Vec2(130.0f, -60.0f));
+    c.btnHomeFail =
+        ui.button("btnHomeFail", failPanel, "toTitleScreen", "Home", Vec2(0.5f, 1.0f), Vec2(130.0f, -60.0f));
 
     // Save-coins offer.
     c.viewHalfCoins = ui.view("viewHalfCoins", canvas);
     GameObject* halfCoins = &c.viewHalfCoins->gameObject();
     ui.backdrop("backFadeHalfCoins", halfCoins);
     GameObject* halfPanel = resultPanel(ui, halfCoins, "popupPanelHalfCoins", "Save Your Coins");
-    c.text_HalfCoins = ui.label("text_HalfCoins", halfPanel, "", kCentre, Vec2(0.0f, -40.0f), Vec2(580.0f, 60.0f), 32.0f, true);
-    GameObject* failVideo = ui.object("videoSectionStageCompleteFail", halfPanel, kCentre, Vec2(-150.0f, 70.0f),
-                                      Vec2(240.0f, 80.0f));
+    c.text_HalfCoins =
+        ui.label("text_HalfCoins", halfPanel, "", kCentre, Vec2(0.0f, -40.0f), Vec2(580.0f, 60.0f), 32.0f, true);
+    GameObject* failVideo =
+        ui.object("videoSectionStageCompleteFail", halfPanel, kCentre, Vec2(-150.0f, 70.0f), Vec2(240.0f, 80.0f));
     ui.button("btnVideoHalfCoins", failVideo, "useVideoToHalfCoinsLost", "Watch Video", kCentre, Vec2(0.0f));
     failVideo->setActive(false);
     c.videoSectionStageCompleteFail = failVideo;
     ui.button("btnGemHalfCoins", halfPanel, "useGemToHalfCoinsLost", "1 Gem", kCentre, Vec2(150.0f, 70.0f));
-    ui.button("btnCloseHalfCoins", halfPanel, "hideViewHalfCoinsLost", "No Thanks", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f));
+    ui.button("btnCloseHalfCoins", halfPanel, "hideViewHalfCoinsLost", "No Thanks", Vec2(0.5f, 1.0f),
+              Vec2(0.0f, -60.0f));
 
     // Sandbox result.
     c.viewStageCompleteSandbox = ui.view("viewStageCompleteSandbox", canvas);
@@ -375,7 +384,8 @@ void buildStore(UiBuilder& ui, GameObject* canvas, GameController& c) {
         (*store).*v.field = view;
         GameObject* panel = resultPanel(ui, &view->gameObject(), std::string("popupPanel_") + v.name, v.title);
         ui.label(std::string("text_") + v.name, panel, v.text, kCentre, Vec2(0.0f), Vec2(560.0f, 56.0f));
-        ui.button(std::string("btnHide_") + v.name, panel, v.closeOperation, "OK", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f));
+        ui.button(std::string("btnHide_") + v.name, panel, v.closeOperation, "OK", Vec2(0.5f, 1.0f),
+                  Vec2(0.0f, -60.0f));
     }
 }
 

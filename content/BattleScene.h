@@ -18,13 +18,13 @@ namespace content {
 
 // Formation geometry of the scene (world units).
 struct BattleFieldLayout {
-    static constexpr float kHalfLength = 20.0f;   // x from -20 to 20
-    static constexpr float kHalfWidth = 12.0f;    // z from -12 to 12
-    static constexpr float kFrontRowX = 6.0f;     // |x| of row 1 of each side
-    static constexpr float kRowSpacing = 1.5f;    // between rows, towards the own end
-    static constexpr float kFirstSlotZ = -4.5f;   // z of the first marker of every row
-    static constexpr float kSecondMarkerZ = 5.5f; // z of the second marker (slots step 1.0)
-    static constexpr float kGoalX = 18.0f;        // |x| of the goal spheres
+    static constexpr float kHalfLength = 20.0f;    // x from -20 to 20
+    static constexpr float kHalfWidth = 12.0f;     // z from -12 to 12
+    static constexpr float kFrontRowX = 6.0f;      // |x| of row 1 of each side
+    static constexpr float kRowSpacing = 1.5f;     // between rows, towards the own end
+    static constexpr float kFirstSlotZ = -4.5f;    // z of the first marker of every row
+    static constexpr float kSecondMarkerZ = 5.5f;  // z of the second marker (slots step 1.0)
+    static constexpr float kGoalX = 18.0f;         // |x| of the goal spheres
     static constexpr float kGoalRadius = 1.5f;
 };
 

@@ -52,8 +52,8 @@ void FrontendUi::image(const std::string& name, GameObject* parent, const std::s
 }
 
 engine::Ref<engine::UIButton> FrontendUi::button(const std::string& name, GameObject* parent,
-                                                 const std::string& operation, const std::string& caption,
-                                                 Vec2 anchor, Vec2 offset, Vec2 size) {
+                                                 const std::string& operation, const std::string& caption, Vec2 anchor,
+                                                 Vec2 offset, Vec2 size) {
     GameObject* made = object(name, parent, anchor, offset, size);
     made->addComponent<engine::UIImage>("button")->color = engine::Color(0.95f, 0.75f, 0.20f, 1.0f);
     auto* component = made->addComponent<engine::UIButton>(operation);

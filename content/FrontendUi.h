@@ -39,9 +39,8 @@ public:
     void image(const std::string& name, engine::GameObject* parent, const std::string& sprite, engine::Color color,
                engine::Vec2 anchor, engine::Vec2 offset, engine::Vec2 size);
     engine::Ref<engine::UIButton> button(const std::string& name, engine::GameObject* parent,
-                                         const std::string& operation, const std::string& caption,
-                                         engine::Vec2 anchor, engine::Vec2 offset,
-                                         engine::Vec2 size = engine::Vec2(260.0f, 64.0f));
+                                         const std::string& operation, const std::string& caption, engine::Vec2 anchor,
+                                         engine::Vec2 offset, engine::Vec2 size = engine::Vec2(260.0f, 64.0f));
 
 private:
     engine::Engine& engine_;

@@ -28,7 +28,8 @@ void buildLoadingScene(engine::Engine& engine) {
         engine::GameObject* figure = engine.createObject("gameChar_" + std::to_string(i + 1));
         figure->transform().setPosition({-1.5f + 1.5f * static_cast<float>(i), 0.0f, 4.0f});
         figure->transform().setRotation(engine::yawDegrees(180.0f));
-        figure->addComponent<engine::MeshRenderer>("StickFigure")->material().color = engine::Color(0.1f, 0.1f, 0.1f, 1.0f);
+        figure->addComponent<engine::MeshRenderer>("StickFigure")->material().color =
+            engine::Color(0.1f, 0.1f, 0.1f, 1.0f);
         controller->gameChar.emplace_back(figure);
     }
 }

@@ -90,8 +90,9 @@ engine::Ref<engine::UILabel> PreparationUi::label(const std::string& name, GameO
     return engine::Ref<engine::UILabel>(component);
 }
 
-engine::Ref<engine::UIImage> PreparationUi::image(const std::string& name, GameObject* parent, const std::string& sprite,
-                                                  engine::Color color, Vec2 anchor, Vec2 offset, Vec2 size) {
+engine::Ref<engine::UIImage> PreparationUi::image(const std::string& name, GameObject* parent,
+                                                  const std::string& sprite, engine::Color color, Vec2 anchor,
+                                                  Vec2 offset, Vec2 size) {
     auto* component = object(name, parent, anchor, offset, size)->addComponent<engine::UIImage>(sprite);
     component->color = color;
     return engine::Ref<engine::UIImage>(component);
@@ -129,8 +130,8 @@ void buildTopBar(PreparationUi& ui, GameObject* canvas, com::FarrowTK::Preparati
     GameObject* top = &screen.viewTopElements->gameObject();
     ui.image("img_TopBar", top, "", rgba(0.0f, 0.0f, 0.0f, 0.45f), Vec2(0.5f, 0.0f), Vec2(0.0f, 40.0f),
              Vec2(PreparationUi::kScreenWidth, 80.0f));
-    screen.btnBack = ui.button("btnBack", top, "pressBackButton", "", "Back", kTopLeft, Vec2(90.0f, 40.0f),
-                               Vec2(140.0f, 56.0f));
+    screen.btnBack =
+        ui.button("btnBack", top, "pressBackButton", "", "Back", kTopLeft, Vec2(90.0f, 40.0f), Vec2(140.0f, 56.0f));
     ui.image("img_Coins", top, "coin", engine::kWhite, kTopRight, Vec2(-610.0f, 40.0f), Vec2(44.0f, 44.0f));
     screen.text_PlayerCoinsTemp =
         ui.label("text_PlayerCoinsTemp", top, "0", kTopRight, Vec2(-515.0f, 40.0f), Vec2(140.0f, 44.0f), 30.0f);
@@ -154,8 +155,8 @@ void buildPanels(PreparationUi& ui, GameObject* canvas, com::FarrowTK::Preparati
     ui.button("btnTabGems", shopPanel, "changeShopTab", "Gems", "Gems", Vec2(0.5f, 0.0f), Vec2(110.0f, 110.0f));
     screen.tabCoinFocus = ui.image("tabCoinFocus", shopPanel, "tab_focus", rgba(1.0f, 1.0f, 1.0f, 0.6f),
                                    Vec2(0.5f, 0.0f), Vec2(-110.0f, 146.0f), Vec2(200.0f, 8.0f));
-    screen.tabGemFocus = ui.image("tabGemFocus", shopPanel, "tab_focus", rgba(1.0f, 1.0f, 1.0f, 0.6f),
-                                  Vec2(0.5f, 0.0f), Vec2(110.0f, 146.0f), Vec2(200.0f, 8.0f));
+    screen.tabGemFocus = ui.image("tabGemFocus", shopPanel, "tab_focus", rgba(1.0f, 1.0f, 1.0f, 0.6f), Vec2(0.5f, 0.0f),
+                                  Vec2(110.0f, 146.0f), Vec2(200.0f, 8.0f));
     screen.tabGemFocus->gameObject().setActive(false);
 
     GameObject* pageCoins = ui.object("pageCoins", shopPanel, kCentre, Vec2(0.0f, 40.0f), Vec2(940.0f, 340.0f));
@@ -177,7 +178,8 @@ void buildPanels(PreparationUi& ui, GameObject* canvas, com::FarrowTK::Preparati
         const char* name;
         const char* amount;
         const char* caption;
-    } exchanges[] = {{"btnExchange1", "1", "1 Gem: 90"}, {"btnExchange10", "10", "10 Gems: 1000"},
+    } exchanges[] = {{"btnExchange1", "1", "1 Gem: 90"},
+                     {"btnExchange10", "10", "10 Gems: 1000"},
                      {"btnExchange100", "100", "100 Gems: 12000"}};
     for (int i = 0; i < 3; ++i) {
         ui.button(exchanges[i].name, pageCoins, "exchangeGemsForCoinsPrompt", exchanges[i].amount, exchanges[i].caption,
@@ -188,8 +190,8 @@ void buildPanels(PreparationUi& ui, GameObject* canvas, com::FarrowTK::Preparati
     // Exchange question, success and not-enough panels.
     screen.viewAskExchange = ui.view("viewAskExchange", canvas, false);
     GameObject* ask = ui.popup(&screen.viewAskExchange->gameObject(), "popupPanelAskExchange", "Exchange");
-    screen.text_ExchangeAmount = ui.label("text_ExchangeAmount", ask, "", kCentre, Vec2(0.0f, -20.0f),
-                                          Vec2(560.0f, 120.0f), 30.0f);
+    screen.text_ExchangeAmount =
+        ui.label("text_ExchangeAmount", ask, "", kCentre, Vec2(0.0f, -20.0f), Vec2(560.0f, 120.0f), 30.0f);
     ui.button("btnExchangeYes", ask, "exchangeGemsForCoinsYes", "", "Yes", Vec2(0.5f, 1.0f), Vec2(-120.0f, -60.0f));
     ui.button("btnExchangeNo", ask, "exchangeGemsForCoinsNo", "", "No", Vec2(0.5f, 1.0f), Vec2(120.0f, -60.0f));
 
@@ -200,8 +202,8 @@ void buildPanels(PreparationUi& ui, GameObject* canvas, com::FarrowTK::Preparati
               Vec2(0.0f, -60.0f));
 
     screen.viewExchangeNotEnough = ui.view("viewExchangeNotEnough", canvas, false);
-    GameObject* short_ = ui.popup(&screen.viewExchangeNotEnough->gameObject(), "popupPanelExchangeNotEnough",
-                                  "Not Enough Gems");
+    GameObject* short_ =
+        ui.popup(&screen.viewExchangeNotEnough->gameObject(), "popupPanelExchangeNotEnough", "Not Enough Gems");
     ui.label("text_ExchangeNotEnough", short_, "Get more gems in the shop.", kCentre, Vec2(0.0f), Vec2(560.0f, 60.0f));
     ui.button("btnHideExchangeNotEnough", short_, "hideViewExchangeNotEnough", "", "OK", Vec2(0.5f, 1.0f),
               Vec2(0.0f, -60.0f));
@@ -216,7 +218,8 @@ void buildPanels(PreparationUi& ui, GameObject* canvas, com::FarrowTK::Preparati
 
     screen.viewAdResult = ui.view("viewAdResult", canvas, false);
     GameObject* reward = ui.popup(&screen.viewAdResult->gameObject(), "popupPanelAdResult", "Reward");
-    screen.text_FreeCoins = ui.label("text_FreeCoins", reward, "", kCentre, Vec2(0.0f, -20.0f), Vec2(560.0f, 120.0f), 32.0f);
+    screen.text_FreeCoins =
+        ui.label("text_FreeCoins", reward, "", kCentre, Vec2(0.0f, -20.0f), Vec2(560.0f, 120.0f), 32.0f);
     ui.button("btnHideAdResult", reward, "hideUI_ViewAdResult", "", "OK", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f));
 
     screen.viewAdFail = ui.view("viewAdFail", canvas, false);
@@ -263,15 +266,16 @@ ArmyRow buildArmyRow(PreparationUi& ui, GameObject* parent, const std::string& r
     made.row->addComponent<engine::UIImage>("row")->color = rgba(0.10f, 0.12f, 0.18f, 0.85f);
     ui.image("img_" + kind, made.row, "unit_" + kind, engine::kWhite, Vec2(0.0f, 0.5f), Vec2(40.0f, 0.0f),
              Vec2(64.0f, 64.0f));
-    ui.label("text_Name_" + kind, made.row, caption, Vec2(0.0f, 0.5f), Vec2(160.0f, -14.0f), Vec2(180.0f, 30.0f), 22.0f);
+    ui.label("text_Name_" + kind, made.row, caption, Vec2(0.0f, 0.5f), Vec2(160.0f, -14.0f), Vec2(180.0f, 30.0f),
+             22.0f);
     ui.image("img_Price_" + kind, made.row, "coin", engine::kWhite, Vec2(0.0f, 0.5f), Vec2(90.0f, 18.0f),
              Vec2(24.0f, 24.0f));
     made.price = ui.label("text_UnitPrice_" + kind, made.row, "0", Vec2(0.0f, 0.5f), Vec2(150.0f, 18.0f),
                           Vec2(90.0f, 30.0f), 24.0f);
     ui.button("btnMinus_" + kind, made.row, "minusUnit_" + kind, "", "-", Vec2(1.0f, 0.5f), Vec2(-200.0f, 0.0f),
               Vec2(60.0f, 60.0f));
-    made.count = ui.label("text_Count_" + kind, made.row, "0", Vec2(1.0f, 0.5f), Vec2(-120.0f, 0.0f),
-                          Vec2(80.0f, 50.0f), 32.0f);
+    made.count =
+        ui.label("text_Count_" + kind, made.row, "0", Vec2(1.0f, 0.5f), Vec2(-120.0f, 0.0f), Vec2(80.0f, 50.0f), 32.0f);
     ui.button("btnAdd_" + kind, made.row, "addUnit_" + kind, "", "+", Vec2(1.0f, 0.5f), Vec2(-40.0f, 0.0f),
               Vec2(60.0f, 60.0f));
     return made;

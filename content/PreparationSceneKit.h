@@ -89,8 +89,8 @@ struct ArmyRow {
     engine::Ref<engine::UILabel> price;
     engine::Ref<engine::UILabel> count;
 };
-ArmyRow buildArmyRow(PreparationUi& ui, engine::GameObject* parent, const std::string& rowName,
-                     const std::string& kind, const std::string& caption, engine::Vec2 anchor, engine::Vec2 offset);
+ArmyRow buildArmyRow(PreparationUi& ui, engine::GameObject* parent, const std::string& rowName, const std::string& kind,
+                     const std::string& caption, engine::Vec2 anchor, engine::Vec2 offset);
 
 // The departure sound and the sound of a bought level.
 std::shared_ptr<const engine::AudioClip> warpSound();

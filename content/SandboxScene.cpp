@@ -40,7 +40,8 @@ constexpr std::array<RowSpec, SandboxSelectStageController::kKindCount> kRows = 
     {"EnemyChar_1_ZombieBoss_Snapper", "Snapper (Boss)"},
 }};
 
-void assignRows(SandboxSelectStageController& c, const std::array<ArmyRow, SandboxSelectStageController::kKindCount>& r) {
+void assignRows(SandboxSelectStageController& c,
+                const std::array<ArmyRow, SandboxSelectStageController::kKindCount>& r) {
     c.text_UnitPrice_StickFootSoldier = r[0].price;
     c.text_Count_StickFootSoldier = r[0].count;
     c.PlayerChar_2_StickSoldierHandGun = r[1].row;
@@ -101,8 +102,8 @@ void buildSandboxScene(engine::Engine& engine) {
     }
     assignRows(*c, rows);
 
-    c->text_MaxUnits = ui.label("text_MaxUnits", army, "Max: 0/50", Vec2(0.25f, 1.0f), Vec2(0.0f, -70.0f),
-                                Vec2(260.0f, 50.0f), 30.0f);
+    c->text_MaxUnits =
+        ui.label("text_MaxUnits", army, "Max: 0/50", Vec2(0.25f, 1.0f), Vec2(0.0f, -70.0f), Vec2(260.0f, 50.0f), 30.0f);
     c->text_MaxUnitsEnemy = ui.label("text_MaxUnitsEnemy", army, "Max: 0/50", Vec2(0.75f, 1.0f), Vec2(0.0f, -70.0f),
                                      Vec2(260.0f, 50.0f), 30.0f);
     c->btnPlay = ui.button("btnPlay", army, "toGameScreen", "", "Play", Vec2(0.5f, 1.0f), Vec2(0.0f, -70.0f),

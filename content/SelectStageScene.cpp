@@ -112,9 +112,9 @@ void buildArmyView(PreparationUi& ui, GameObject* canvas, SelectStageController&
     // Soldier rows on the right.
     const std::array<const char*, 5> captions = {"Foot Soldier", "Hand Gunner", "Machine Gunner", "Rail Gunner",
                                                  "Bazooka"};
-    const std::array<const char*, 5> rowNames = {"PlayerChar_1_StickFootSoldier", "PlayerChar_2_StickSoldierHandGun",
-                                                 "PlayerChar_3_StickSoldierMachineGun",
-                                                 "PlayerChar_4_StickSoldierRailGun", "PlayerChar_5_StickSoldierBazooka"};
+    const std::array<const char*, 5> rowNames = {
+        "PlayerChar_1_StickFootSoldier", "PlayerChar_2_StickSoldierHandGun", "PlayerChar_3_StickSoldierMachineGun",
+        "PlayerChar_4_StickSoldierRailGun", "PlayerChar_5_StickSoldierBazooka"};
     const std::array<const char*, 5> kinds = {"StickFootSoldier", "StickSoldierHandGun", "StickSoldierMachineGun",
                                               "StickSoldierRailGun", "StickSoldierBazooka"};
     std::array<ArmyRow, 5> rows;

@@ -33,17 +33,20 @@ void buildTitleAndMenu(FrontendUi& ui, GameObject* root, TitleController& c) {
              Vec2(900.0f, 40.0f), 30.0f);
     ui.button("btnPlay", title, "toStageSelectScreen", "Play", kCentre, Vec2(0.0f, 20.0f), Vec2(320.0f, 80.0f));
     c.menuTraining = &ui.button("menuTraining", title, "toTrainingScreen", "Training", kCentre, Vec2(0.0f, 115.0f),
-                                Vec2(320.0f, 72.0f))->gameObject();
+                                Vec2(320.0f, 72.0f))
+                          ->gameObject();
     c.menuSandbox = &ui.button("menuSandbox", title, "toSandboxSelectScreen", "Sandbox", kCentre, Vec2(0.0f, 200.0f),
-                               Vec2(320.0f, 72.0f))->gameObject();
+                               Vec2(320.0f, 72.0f))
+                         ->gameObject();
 
     c.bottomElements = ui.view("bottomElements", root, true);
     GameObject* bar = ui.object("bottomBar", viewObject(c.bottomElements), kBottom, Vec2(0.0f, -50.0f),
                                 Vec2(FrontendUi::kScreenWidth, 100.0f));
     ui.button("btnSettings", bar, "showSettingsMenu", "Settings", Vec2(0.0f, 0.5f), Vec2(160.0f, 0.0f),
               Vec2(220.0f, 64.0f));
-    c.menuRate = &ui.button("menuRate", bar, "goRateGame", "Rate", Vec2(1.0f, 0.5f), Vec2(-160.0f, 0.0f),
-                            Vec2(220.0f, 64.0f))->gameObject();
+    c.menuRate =
+        &ui.button("menuRate", bar, "goRateGame", "Rate", Vec2(1.0f, 0.5f), Vec2(-160.0f, 0.0f), Vec2(220.0f, 64.0f))
+             ->gameObject();
 }
 
 void buildPanels(FrontendUi& ui, GameObject* root, TitleController& c) {
@@ -56,24 +59,22 @@ void buildPanels(FrontendUi& ui, GameObject* root, TitleController& c) {
     ui.button("btnCredits", settings, "showCredits", "Credits", kTop, Vec2(0.0f, 150.0f), Vec2(400.0f, 64.0f));
     ui.button("btnSettingsPrivacyPolicy", settings, "goPrivacyPolicy", "Privacy Policy", kTop, Vec2(0.0f, 230.0f),
               Vec2(400.0f, 64.0f));
-    ui.button("btnSettingsTermsOfService", settings, "goTermsOfService", "Terms of Service", kTop,
-              Vec2(0.0f, 310.0f), Vec2(400.0f, 64.0f));
+    ui.button("btnSettingsTermsOfService", settings, "goTermsOfService", "Terms of Service", kTop, Vec2(0.0f, 310.0f),
+              Vec2(400.0f, 64.0f));
     ui.button("btnCloseSettings", settings, "hideSettingsMenu", "Back", kBottom, Vec2(0.0f, -60.0f));
 
     c.credits = ui.view("credits", root, false);
     GameObject* credits = ui.panel("creditsPanel", viewObject(c.credits), Vec2(760.0f, 560.0f));
     ui.label("text_CreditsTitle", credits, "Credits", kTop, Vec2(0.0f, 50.0f), Vec2(680.0f, 60.0f), 44.0f);
-    ui.label("text_Credits", credits,
-             "Stick Legion\nGame design, programming and art: FarrowTK\nThanks for playing!", kCentre,
-             Vec2(0.0f, -10.0f), Vec2(680.0f, 260.0f), 30.0f);
+    ui.label("text_Credits", credits, "Stick Legion\nGame design, programming and art: FarrowTK\nThanks for playing!",
+             kCentre, Vec2(0.0f, -10.0f), Vec2(680.0f, 260.0f), 30.0f);
     ui.button("btnCloseCredits", credits, "hideCredits", "Back", kBottom, Vec2(0.0f, -60.0f));
 
     c.acceptPolicy = ui.view("acceptPolicy", root, false);
     GameObject* policy = ui.panel("acceptPolicyPanel", viewObject(c.acceptPolicy), Vec2(820.0f, 560.0f));
     ui.label("text_AcceptPolicyTitle", policy, "Before you play", kTop, Vec2(0.0f, 50.0f), Vec2(740.0f, 60.0f), 44.0f);
-    ui.label("text_AcceptPolicy", policy,
-             "Please read and accept our Privacy Policy and Terms of Service to continue.", kTop,
-             Vec2(0.0f, 150.0f), Vec2(740.0f, 100.0f), 30.0f);
+    ui.label("text_AcceptPolicy", policy, "Please read and accept our Privacy Policy and Terms of Service to continue.",
+             kTop, Vec2(0.0f, 150.0f), Vec2(740.0f, 100.0f), 30.0f);
     ui.button("btnPrivacyPolicy", policy, "goPrivacyPolicy", "Privacy Policy", kCentre, Vec2(-180.0f, 40.0f),
               Vec2(320.0f, 64.0f));
     ui.button("btnTermsOfService", policy, "goTermsOfService", "Terms of Service", kCentre, Vec2(180.0f, 40.0f),

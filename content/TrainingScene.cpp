@@ -68,8 +68,8 @@ void buildUnitPanel(PreparationUi& ui, GameObject* parent, TrainingController& c
     for (const StatRow& row : kStatRows) {
         if (!com::FarrowTK::hasStat(kind.stem, row.stat)) continue;
         TrainingController::StatWidgets& widgets = c.statWidgets[kindIndex][static_cast<std::size_t>(row.stat)];
-        GameObject* line = ui.object("StatRow_" + name + "_" + row.caption, panel, Vec2(1.0f, 0.0f),
-                                     Vec2(-450.0f, y), Vec2(700.0f, 84.0f));
+        GameObject* line = ui.object("StatRow_" + name + "_" + row.caption, panel, Vec2(1.0f, 0.0f), Vec2(-450.0f, y),
+                                     Vec2(700.0f, 84.0f));
         line->addComponent<engine::UIImage>("row")->color = rgba(0.10f, 0.12f, 0.18f, 0.85f);
         ui.label("text_StatName_" + name + "_" + row.caption, line, row.caption, Vec2(0.0f, 0.5f), Vec2(70.0f, 0.0f),
                  Vec2(120.0f, 40.0f), 26.0f);
@@ -79,14 +79,14 @@ void buildUnitPanel(PreparationUi& ui, GameObject* parent, TrainingController& c
         }
         widgets.currLevel = ui.label(TrainingController::statWidgetName(kindIndex, row.stat, Part::CurrLevel), line,
                                      "1 / 1", Vec2(0.0f, 0.5f), Vec2(320.0f, 0.0f), Vec2(120.0f, 40.0f), 26.0f);
-        widgets.button = ui.button(TrainingController::statWidgetName(kindIndex, row.stat, Part::Button), line,
-                                   row.pressOperation, "", "Upgrade", Vec2(1.0f, 0.5f), Vec2(-130.0f, 0.0f),
-                                   Vec2(220.0f, 68.0f));
+        widgets.button =
+            ui.button(TrainingController::statWidgetName(kindIndex, row.stat, Part::Button), line, row.pressOperation,
+                      "", "Upgrade", Vec2(1.0f, 0.5f), Vec2(-130.0f, 0.0f), Vec2(220.0f, 68.0f));
         ui.image("img_UpgradeCoin_" + name + "_" + row.caption, &widgets.button->gameObject(), "coin", engine::kWhite,
                  Vec2(0.0f, 0.5f), Vec2(30.0f, 14.0f), Vec2(24.0f, 24.0f));
-        widgets.amtToUpgrade = ui.label(TrainingController::statWidgetName(kindIndex, row.stat, Part::AmtToUpgrade),
-                                        &widgets.button->gameObject(), "0", kCentre, Vec2(20.0f, 14.0f),
-                                        Vec2(120.0f, 30.0f), 22.0f);
+        widgets.amtToUpgrade =
+            ui.label(TrainingController::statWidgetName(kindIndex, row.stat, Part::AmtToUpgrade),
+                     &widgets.button->gameObject(), "0", kCentre, Vec2(20.0f, 14.0f), Vec2(120.0f, 30.0f), 22.0f);
         y += 96.0f;
     }
 }

@@ -173,8 +173,9 @@ void buildUnit(engine::GameObject& root, const UnitRow& row, const UnitClips& cl
 
     // The unit first: its first frame sets a soldier's upgraded hit points before the health
     // model copies them.
-    UnitController* unit = row.kind == UnitList::ZombieBossCommoner ? root.addComponent<UnitController_ZombieBossCommoner>()
-                                                                   : root.addComponent<UnitController>();
+    UnitController* unit = row.kind == UnitList::ZombieBossCommoner
+                               ? root.addComponent<UnitController_ZombieBossCommoner>()
+                               : root.addComponent<UnitController>();
     unit->unitType = row.side;
     unit->unitSpecific = row.kind;
     unit->enemyType = row.style;
@@ -204,7 +205,8 @@ void buildUnit(engine::GameObject& root, const UnitRow& row, const UnitClips& cl
     auto& sensorObject = child(root, "Sensor");
     auto* sensor = sensorObject.addComponent<engine::RangeSensor>();
     sensor->sensorRange = row.sensorRange;
-    sensor->detectsOnLayers = engine::PhysicsLayers::bit(soldier ? Constants::LAYER_ENEMYUNITS : Constants::LAYER_PLAYERUNITS);
+    sensor->detectsOnLayers =
+        engine::PhysicsLayers::bit(soldier ? Constants::LAYER_ENEMYUNITS : Constants::LAYER_PLAYERUNITS);
     sensor->pulseMode = engine::RangeSensor::PulseMode::FixedInterval;
     sensor->pulseInterval = kSensorPulse;
     engine::Ref<UnitController> owner(unit);
@@ -232,7 +234,8 @@ void buildUnit(engine::GameObject& root, const UnitRow& row, const UnitClips& cl
 engine::Template templateOf(const UnitRow& row, const UnitClips& clips) {
     const UnitRow copy = row;
     const UnitClips* shared = &clips;  // built once, lives for the run
-    return {std::string("Unit_") + row.name, [copy, shared](engine::GameObject& root) { buildUnit(root, copy, *shared); }};
+    return {std::string("Unit_") + row.name,
+            [copy, shared](engine::GameObject& root) { buildUnit(root, copy, *shared); }};
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ engine::Template projectile(const char* name, bool pooled, float lifetime) {
                 auto* body = root.addComponent<engine::Rigidbody>(kBulletMass, false);
                 body->setBullet(true);
                 root.addComponent<engine::SphereCollider>(kBulletRadius, true);
-                root.addComponent<engine::MeshRenderer>("Sphere")->material().color = engine::Color(1.0f, 0.85f, 0.3f, 1.0f);
+                root.addComponent<engine::MeshRenderer>("Sphere")->material().color =
+                    engine::Color(1.0f, 0.85f, 0.3f, 1.0f);
                 if (pooled) {
                     auto* hit = root.addComponent<com::FarrowTK::TK_ExplodingProjectile>();
                     hit->impactEffect = bulletImpactTemplate();

@@ -19,7 +19,8 @@ void LoadingController::MyUpdate() {
     fakeTimer -= engine().time().deltaTime();
     if (fakeTimer < 0.0f) {
         fakeTimer = kAfterRequest;  // the step keeps running until the scene changes
-        if (engine::UISceneLoader* loader = currSceneLoader.get()) loader->loadScene(std::string(FrontendNames::kBattleScene));
+        if (engine::UISceneLoader* loader = currSceneLoader.get())
+            loader->loadScene(std::string(FrontendNames::kBattleScene));
     }
 }
 

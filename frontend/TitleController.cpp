@@ -133,7 +133,9 @@ void TitleController::acceptPrivacyPolicy() {
     showMenu(true);
 }
 
-std::string TitleController::getAcceptPrivacyPolicy() { return engine().prefs().getString(Constants::ACCEPT_PRIVACY_POLICY); }
+std::string TitleController::getAcceptPrivacyPolicy() {
+    return engine().prefs().getString(Constants::ACCEPT_PRIVACY_POLICY);
+}
 
 void TitleController::goRateGame() { LinkOpener::open(build_settings::kLinkStorePage); }
 void TitleController::goPrivacyPolicy() { LinkOpener::open(build_settings::kLinkPrivacyPolicy); }

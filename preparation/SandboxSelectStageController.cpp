@@ -26,9 +26,11 @@ struct SandboxSelectStageController::KindFields {
 
 const SandboxSelectStageController::KindFields& SandboxSelectStageController::fields(std::size_t kindIndex) {
     using C = SandboxSelectStageController;
-#define STICK_LEGION_SANDBOX_KIND(Kind, ManagerCount) \
-    KindFields { #Kind, &C::count_##Kind, &C::unitPrice_##Kind, &C::text_UnitPrice_##Kind, &C::text_Count_##Kind, \
-                 &GameMgr::ManagerCount }
+#define STICK_LEGION_SANDBOX_KIND(Kind, ManagerCount)                                                    \
+    KindFields {                                                                                         \
+#Kind, &C::count_##Kind, &C::unitPrice_##Kind, &C::text_UnitPrice_##Kind, &C::text_Count_##Kind, \
+            &GameMgr::ManagerCount                                                                       \
+    }
     static const std::array<KindFields, kKindCount> table = {{
         STICK_LEGION_SANDBOX_KIND(StickFootSoldier, noStickFootSoldier),
         STICK_LEGION_SANDBOX_KIND(StickSoldierHandGun, noStickHandGun),
@@ -154,7 +156,8 @@ void SandboxSelectStageController::toGameScreen() {
     setShown(viewSelectChar, false);
     GameMgr::Instance().gameSandboxMode = true;
     if (warpTemplate) {
-        m_CurrentParticle = engine().instantiate(warpTemplate, transform().position(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        m_CurrentParticle =
+            engine().instantiate(warpTemplate, transform().position(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     engine().scheduler().run(_toGameScreenFinal(), engine::Segment::Update, &gameObject());
 }

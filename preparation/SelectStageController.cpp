@@ -63,13 +63,9 @@ int SelectStageController::unitCount(std::size_t kindIndex) const { return this-
 
 int SelectStageController::unitPriceOf(std::size_t kindIndex) const { return this->*fields(kindIndex).unitPrice; }
 
-engine::UIView* SelectStageController::mainView() const {
-    return selectCharOn ? viewSelectChar.get() : viewMain.get();
-}
+engine::UIView* SelectStageController::mainView() const { return selectCharOn ? viewSelectChar.get() : viewMain.get(); }
 
-void SelectStageController::registerWithAdManager(FarrowAdMobMgr& manager) {
-    manager.setSelectStageControllerGO(this);
-}
+void SelectStageController::registerWithAdManager(FarrowAdMobMgr& manager) { manager.setSelectStageControllerGO(this); }
 
 // --- opening ----------------------------------------------------------------------------------
 
@@ -212,7 +208,8 @@ void SelectStageController::toGameScreen() {
     GameMgr::Instance().gameSandboxMode = false;
     doesTonberryAppears();
     if (warpTemplate) {
-        m_CurrentParticle = engine().instantiate(warpTemplate, transform().position(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        m_CurrentParticle =
+            engine().instantiate(warpTemplate, transform().position(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     engine().scheduler().run(_toGameScreenFinal(), engine::Segment::Update, &gameObject());
 }

@@ -13,7 +13,8 @@ namespace com::FarrowTK {
 void Stage::Awake() {
     if (engine::GameObject* controller =
             engine().findWithTag(std::string(PreparationNames::kSelectStageControllerTag))) {
-        currSelectStageController = engine::Ref<SelectStageController>(controller->getComponent<SelectStageController>());
+        currSelectStageController =
+            engine::Ref<SelectStageController>(controller->getComponent<SelectStageController>());
     }
     if (engine::Transform* star = transform().find(std::string(PreparationNames::kStageStarChild))) {
         starStage = &star->gameObject();
@@ -57,7 +58,9 @@ void Stage::Start() {
         if (stars) {
             stars->gameObject().setActive(true);
             if (controller) {
-                stars->sprite = noStars == 1 ? controller->starOne : noStars == 2 ? controller->starTwo : controller->starThree;
+                stars->sprite = noStars == 1   ? controller->starOne
+                                : noStars == 2 ? controller->starTwo
+                                               : controller->starThree;
             }
         }
         if (frame && controller) frame->sprite = controller->stageCleared;

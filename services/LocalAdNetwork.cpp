@@ -20,8 +20,7 @@ void raise(const Slot& slot, const Args&... args) {
 
 // --- RewardedAd ------------------------------------------------------------------------------
 
-RewardedAd::RewardedAd(LocalAdNetwork& network, std::string unitId)
-    : network_(network), unitId_(std::move(unitId)) {}
+RewardedAd::RewardedAd(LocalAdNetwork& network, std::string unitId) : network_(network), unitId_(std::move(unitId)) {}
 
 void RewardedAd::load(const AdRequest& request) {
     (void)request;  // the local network serves every request alike

@@ -34,6 +34,8 @@ inline constexpr std::array<StorePack, 10> kStorePacks{{
 // Every pack, for the shops of the preparation screens.
 inline constexpr std::span<const StorePack> allStorePacks() { return kStorePacks; }
 // The gem packs alone, for the store of the battle scene.
-inline constexpr std::span<const StorePack> gemStorePacks() { return std::span<const StorePack>(kStorePacks).subspan(5); }
+inline constexpr std::span<const StorePack> gemStorePacks() {
+    return std::span<const StorePack>(kStorePacks).subspan(5);
+}
 
 }  // namespace com::FarrowTK

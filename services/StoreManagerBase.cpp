@@ -133,9 +133,7 @@ void StoreManagerBase::OnPurchaseFailed(const engine::Product& product, engine::
     showViewFail();
 }
 
-void StoreManagerBase::OnDeferred(const engine::Product& item) {
-    storeLog("Purchase deferred: " + item.definition.id);
-}
+void StoreManagerBase::OnDeferred(const engine::Product& item) { storeLog("Purchase deferred: " + item.definition.id); }
 
 // --- result views of the preparation screens -------------------------------------------------
 

@@ -594,15 +594,13 @@ static_assert(detail::kDllmSummary.wellFormed && detail::kDllmSummary.codePoints
               "CMake cache variable CIPHER_DLLM must be exactly 18 characters");
 static_assert(detail::kDllmSummary.allPrintable,
               "CMake cache variable CIPHER_DLLM must contain printable characters only");
-static_assert(detail::kDllmSummary.outsideAscii == 0,
-              "CMake cache variable CIPHER_DLLM must be pure 7-bit ASCII");
+static_assert(detail::kDllmSummary.outsideAscii == 0, "CMake cache variable CIPHER_DLLM must be pure 7-bit ASCII");
 
 static_assert(detail::kHkongSummary.wellFormed && detail::kHkongSummary.codePoints == 21,
               "CMake cache variable CIPHER_HKONG must be exactly 21 characters");
 static_assert(detail::kHkongSummary.allPrintable,
               "CMake cache variable CIPHER_HKONG must contain printable characters only");
-static_assert(detail::kHkongSummary.outsideAscii == 0,
-              "CMake cache variable CIPHER_HKONG must be pure 7-bit ASCII");
+static_assert(detail::kHkongSummary.outsideAscii == 0, "CMake cache variable CIPHER_HKONG must be pure 7-bit ASCII");
 
 static_assert(detail::kTimeHackerSummary.wellFormed,
               "CMake cache variable CIPHER_TIME_HACKER must be well-formed UTF-8");

@@ -29,41 +29,41 @@ namespace com::FarrowTK {
 // thread's OpenSSL error queue is left as it was found.
 class Cryptography {
 public:
-  Cryptography();
-  explicit Cryptography(std::string keyText);
+    Cryptography();
+    explicit Cryptography(std::string keyText);
 
-  const std::string& Key() const noexcept { return key; }
+    const std::string& Key() const noexcept { return key; }
 
-  // The enciphered text of the value; the empty text if it cannot be enciphered.
-  template <typename T>
-  std::string Encrypt(const T& toEncrypt) const = delete;
+    // The enciphered text of the value; the empty text if it cannot be enciphered.
+    template <typename T>
+    std::string Encrypt(const T& toEncrypt) const = delete;
 
-  // The value enciphered in the text; std::nullopt if the text is not Base64, does not decipher
-  // with this key, or does not hold a document of type T.
-  template <typename T>
-  std::optional<T> Decrypt(const std::string& toDecrypt) const = delete;
+    // The value enciphered in the text; std::nullopt if the text is not Base64, does not decipher
+    // with this key, or does not hold a document of type T.
+    template <typename T>
+    std::optional<T> Decrypt(const std::string& toDecrypt) const = delete;
 
-  // The deciphered document text. std::nullopt if the text is not strict Base64 (RFC 4648
-  // alphabet, '=' padding, no whitespace, canonical) or the deciphered bytes are not UTF-8. A
-  // cipher that fails to decipher (other key, damaged) gives the empty text, as an enciphered
-  // empty document does; Decrypt<T> reads either as no value.
-  std::optional<std::string> DecryptString(const std::string& toDecrypt) const;
+    // The deciphered document text. std::nullopt if the text is not strict Base64 (RFC 4648
+    // alphabet, '=' padding, no whitespace, canonical) or the deciphered bytes are not UTF-8. A
+    // cipher that fails to decipher (other key, damaged) gives the empty text, as an enciphered
+    // empty document does; Decrypt<T> reads either as no value.
+    std::optional<std::string> DecryptString(const std::string& toDecrypt) const;
 
 private:
-  using Bytes = std::vector<std::uint8_t>;
+    using Bytes = std::vector<std::uint8_t>;
 
-  static constexpr std::string_view DEFAULT_KEY = "Stick\u00A7Legion\u00B5TK\u00E9";
+    static constexpr std::string_view DEFAULT_KEY = "Stick\u00A7Legion\u00B5TK\u00E9";
 
-  // UTF-8, encipher with `key`, Base64; the empty text on failure.
-  std::string EncryptString(const std::string& toEncrypt) const;
+    // UTF-8, encipher with `key`, Base64; the empty text on failure.
+    std::string EncryptString(const std::string& toEncrypt) const;
 
-  // Encipher or decipher with the key and IV derived from `password`; empty on any failure.
-  static Bytes Encrypt(const Bytes& input, const std::string& password);
-  static Bytes Decrypt(const Bytes& input, const std::string& password);
-  // All of `input` through the prepared cipher, final block included; empty on failure.
-  static Bytes Transform(const Bytes& input, evp_cipher_ctx_st* transform);
+    // Encipher or decipher with the key and IV derived from `password`; empty on any failure.
+    static Bytes Encrypt(const Bytes& input, const std::string& password);
+    static Bytes Decrypt(const Bytes& input, const std::string& password);
+    // All of `input` through the prepared cipher, final block included; empty on failure.
+    static Bytes Transform(const Bytes& input, evp_cipher_ctx_st* transform);
 
-  std::string key;
+    std::string key;
 };
 
 template <>

@@ -122,9 +122,7 @@ int GameMgr::readEncipheredInt(const std::string& key, int defaultValue) {
     return parseStoredInt(*text).value_or(defaultValue);
 }
 
-void GameMgr::writeEncipheredInt(const std::string& key, int value) {
-    writeEncipheredText(key, std::to_string(value));
-}
+void GameMgr::writeEncipheredInt(const std::string& key, int value) { writeEncipheredText(key, std::to_string(value)); }
 
 // --- saved progress ------------------------------------------------------------------------
 

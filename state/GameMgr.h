@@ -74,7 +74,7 @@ public:
     int getNoEnemyUnits() const { return noEnemyUnits; }
     void setNoEnemyUnits(int value) { noEnemyUnits = value; }
 
-#define STICK_LEGION_COUNT_ACCESSORS(Kind) \
+#define STICK_LEGION_COUNT_ACCESSORS(Kind)       \
     int getNo##Kind() const { return no##Kind; } \
     void setNo##Kind(int value) { no##Kind = value; }
     STICK_LEGION_COUNT_ACCESSORS(StickFootSoldier)

@@ -19,11 +19,10 @@ enum class UnitStem : std::uint8_t { STICKFOOTSOLDIERS, STICKHANDGUN, STICKMACHI
 // The four upgradeable stats. TECH has no value of its own: it caps the others and adds to the price.
 enum class UnitStat : std::uint8_t { HP, ATTACK, AMMO, TECH };
 
-inline constexpr std::array<UnitStem, 5> kUnitStems = {
-    UnitStem::STICKFOOTSOLDIERS, UnitStem::STICKHANDGUN, UnitStem::STICKMACHINEGUN,
-    UnitStem::STICKRAILGUN,      UnitStem::STICKBAZOOKA};
-inline constexpr std::array<UnitStat, 4> kUnitStats = {UnitStat::HP, UnitStat::ATTACK,
-                                                       UnitStat::AMMO, UnitStat::TECH};
+inline constexpr std::array<UnitStem, 5> kUnitStems = {UnitStem::STICKFOOTSOLDIERS, UnitStem::STICKHANDGUN,
+                                                       UnitStem::STICKMACHINEGUN, UnitStem::STICKRAILGUN,
+                                                       UnitStem::STICKBAZOOKA};
+inline constexpr std::array<UnitStat, 4> kUnitStats = {UnitStat::HP, UnitStat::ATTACK, UnitStat::AMMO, UnitStat::TECH};
 
 // Highest level any table goes to; a kind's own maximum is maxTechLevel().
 inline constexpr std::int32_t kHighestTableLevel = 5;
@@ -53,6 +52,7 @@ struct StemTable {
 };
 
 // Every number below is taken from its named constant.
+// clang-format off
 #define STICK_LEGION_PER_LEVEL(PREFIX) PerLevel{PREFIX##2, PREFIX##3, PREFIX##4, PREFIX##5}
 #define STICK_LEGION_COMBAT_STAT(K, S)                                          \
     StatTable{true, Constants::CURRENT_##K##_##S##_LEVEL,                       \
@@ -69,6 +69,7 @@ struct StemTable {
               {STICK_LEGION_COMBAT_STAT(K, HP), STICK_LEGION_COMBAT_STAT(K, ATTACK), AMMO_STAT, \
                STICK_LEGION_TECH_STAT(K)}}
 
+// clang-format on
 inline constexpr std::array<StemTable, kUnitStems.size()> kStemTables = {
     STICK_LEGION_STEM(STICKFOOTSOLDIERS, StatTable{}),  // the foot soldier has no AMMO
     STICK_LEGION_STEM(STICKHANDGUN, STICK_LEGION_COMBAT_STAT(STICKHANDGUN, AMMO)),
@@ -129,9 +130,7 @@ constexpr std::optional<UnitStat> statFromText(std::string_view text) noexcept {
 }
 
 // Whether the kind has the stat at all (only the foot soldier's AMMO is missing).
-constexpr bool hasStat(UnitStem stem, UnitStat stat) noexcept {
-    return detail::statTable(stem, stat).present;
-}
+constexpr bool hasStat(UnitStem stem, UnitStat stat) noexcept { return detail::statTable(stem, stat).present; }
 
 // Whether the stat has a battle value: HP, ATTACK and AMMO where present, never TECH.
 constexpr bool hasAmount(UnitStem stem, UnitStat stat) noexcept {

@@ -25,11 +25,17 @@ constexpr Decoded decodeAt(std::string_view text, std::size_t pos) noexcept {
     char32_t value = 0;
     char32_t smallest = 0;  // below this the sequence is overlong
     if ((lead & 0xE0) == 0xC0) {
-        length = 2; value = lead & 0x1Fu; smallest = 0x80;
+        length = 2;
+        value = lead & 0x1Fu;
+        smallest = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        length = 3; value = lead & 0x0Fu; smallest = 0x800;
+        length = 3;
+        value = lead & 0x0Fu;
+        smallest = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        length = 4; value = lead & 0x07u; smallest = 0x10000;
+        length = 4;
+        value = lead & 0x07u;
+        smallest = 0x10000;
     } else {
         return {};
     }

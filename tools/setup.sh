@@ -14,7 +14,7 @@ packages=(
   libbox2d-dev librecast-dev
   libsqlite3-dev libssl-dev libpugixml-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth clang python3
+  xvfb xauth clang clang-format python3
 )
 
 missing=()

@@ -3,6 +3,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/tools/setup.sh" "$here/build" RelWithDebInfo
+"$here/tools/format.sh" --check
 jobs="$(nproc)"
 (( jobs > 4 )) && jobs=4
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"

@@ -26,7 +26,8 @@ const std::set<std::string> kFlags = {"--headless"};
 
 void parseWindowSize(const std::string& text, PlayOptions& options) {
     const std::size_t x = text.find('x');
-    if (x == std::string::npos) throw UsageError("--window takes WIDTHxHEIGHT (for example 1280x720), not \"" + text + "\"");
+    if (x == std::string::npos)
+        throw UsageError("--window takes WIDTHxHEIGHT (for example 1280x720), not \"" + text + "\"");
     options.windowWidth = static_cast<int>(parseInteger(text.substr(0, x), "the --window width", 320, 7680));
     options.windowHeight = static_cast<int>(parseInteger(text.substr(x + 1), "the --window height", 240, 4320));
 }
@@ -40,12 +41,14 @@ PlayOptions parsePlayOptions(const std::vector<std::string>& args) {
     options.headless = parsed.has("--headless");
     options.playerDataFolder = playerDataFolder(parsed);
     if (auto seed = parsed.value("--seed")) {
-        options.seed = static_cast<std::uint32_t>(parseInteger(*seed, "--seed", 0, std::numeric_limits<std::uint32_t>::max()));
+        options.seed =
+            static_cast<std::uint32_t>(parseInteger(*seed, "--seed", 0, std::numeric_limits<std::uint32_t>::max()));
         options.seedGiven = true;
     }
     if (auto window = parsed.value("--window")) parseWindowSize(*window, options);
     const auto script = parsed.value("--script");
-    if (!script || script->empty()) throw UsageError(std::string("play needs --script FILE (or - for standard input)\n") + kUsage);
+    if (!script || script->empty())
+        throw UsageError(std::string("play needs --script FILE (or - for standard input)\n") + kUsage);
     options.script = *script;
     return options;
 }

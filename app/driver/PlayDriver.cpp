@@ -56,7 +56,8 @@ bool PlayDriver::runLine(const std::string& rawLine) {
         case Command::StoreDecline: store(line); break;
         case Command::Dump: out_ << playDumpJson(engine_) << '\n' << std::flush; break;
         case Command::Screenshot: {
-            if (headless_ || !window_) throw ScriptError("screenshot needs the window: there is no drawn frame in a headless run");
+            if (headless_ || !window_)
+                throw ScriptError("screenshot needs the window: there is no drawn frame in a headless run");
             std::string problem;
             if (!window_->screenshot(engine_, line.argument, problem)) throw ScriptError("screenshot: " + problem);
             break;
@@ -75,7 +76,8 @@ void PlayDriver::press(const std::string& operation, const std::string& argument
         case engine::UISystem::PressResult::NotInteractable:
             throw ScriptError("the button for " + what + " is shown but cannot be pressed now");
         case engine::UISystem::PressResult::Unbound:
-            throw ScriptError("the button for " + what + " calls no operation of the screen " + engine_.activeSceneName());
+            throw ScriptError("the button for " + what + " calls no operation of the screen " +
+                              engine_.activeSceneName());
         case engine::UISystem::PressResult::NotFound: break;
     }
     for (engine::UIButton* button : ui.elements<engine::UIButton>(engine::UISystem::Which::All)) {
@@ -117,7 +119,9 @@ void PlayDriver::store(const ScriptLine& line) {
     } else {
         const bool approve = line.command == Command::StoreApprove;
         const bool answered = approve ? service.approve() : service.decline();
-        if (!answered) throw ScriptError(std::string("store ") + (approve ? "approve" : "decline") + ": no purchase dialog is open");
+        if (!answered)
+            throw ScriptError(std::string("store ") + (approve ? "approve" : "decline") +
+                              ": no purchase dialog is open");
     }
 }
 

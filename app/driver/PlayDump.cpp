@@ -104,9 +104,7 @@ std::string playDumpJson(engine::Engine& engine) {
     } else {
         json.addNull("coins").addNull("gems");
     }
-    json.addRaw("views", jsonArray(views))
-        .addRaw("buttons", jsonArray(buttons))
-        .addRaw("labels", labels.str());
+    json.addRaw("views", jsonArray(views)).addRaw("buttons", jsonArray(buttons)).addRaw("labels", labels.str());
     if (manager) {
         json.addRaw("session", sessionJson(*manager));
     } else {

@@ -23,8 +23,8 @@ const char* const kReplayUsage =
 
 namespace {
 
-const std::set<std::string> kValueOptions = {"--data-dir", "--stage", "--seed", "--army", "--zombies", "--levels",
-                                             "--window", "--frames-per-step", "--script"};
+const std::set<std::string> kValueOptions = {
+    "--data-dir", "--stage", "--seed", "--army", "--zombies", "--levels", "--window", "--frames-per-step", "--script"};
 
 // The options of the battle itself, as `stick-legion battle` takes them.
 std::vector<std::string> battleArguments(const ParsedArgs& parsed) {
@@ -46,7 +46,8 @@ std::vector<std::pair<std::string, std::string>> labLevels(const ParsedArgs& par
 
 void parseWindowSize(const std::string& text, ReplayOptions& options) {
     const std::size_t x = text.find('x');
-    if (x == std::string::npos) throw UsageError("--window takes WIDTHxHEIGHT (for example 1280x720), not \"" + text + "\"");
+    if (x == std::string::npos)
+        throw UsageError("--window takes WIDTHxHEIGHT (for example 1280x720), not \"" + text + "\"");
     options.windowWidth = static_cast<int>(parseInteger(text.substr(0, x), "the --window width", 320, 7680));
     options.windowHeight = static_cast<int>(parseInteger(text.substr(x + 1), "the --window height", 240, 4320));
 }
@@ -119,7 +120,8 @@ int runScript(std::istream& in, ReplayWindow& replay, std::ostream& err) {
 
 ReplayOptions parseReplayOptions(const std::vector<std::string>& args) {
     const ParsedArgs parsed = parseArgs(args, kValueOptions, {"--tonberry"});
-    if (!parsed.positional.empty()) throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"\n" + kReplayUsage);
+    if (!parsed.positional.empty())
+        throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"\n" + kReplayUsage);
     if (!parsed.has("--stage")) throw UsageError(std::string("replay needs --stage ID\n") + kReplayUsage);
     if (!parsed.has("--seed")) throw UsageError(std::string("replay needs --seed N\n") + kReplayUsage);
 
@@ -127,8 +129,9 @@ ReplayOptions parseReplayOptions(const std::vector<std::string>& args) {
     options.setup = parseBattleSetup(battleArguments(parsed));
     if (auto levels = parsed.value("--levels")) {
         if (parsed.has("--data-dir")) {
-            throw UsageError("--levels replays a balance-lab battle on a fresh store holding just those levels; "
-                             "it does not go with --data-dir");
+            throw UsageError(
+                "--levels replays a balance-lab battle on a fresh store holding just those levels; "
+                "it does not go with --data-dir");
         }
         options.storedLevels = labLevels(parsed, *levels);
     }
@@ -136,7 +139,8 @@ ReplayOptions parseReplayOptions(const std::vector<std::string>& args) {
     if (auto window = parsed.value("--window")) parseWindowSize(*window, options);
     if (auto rate = parsed.value("--frames-per-step")) {
         const auto index = ReplayPace::rateNamed(*rate);
-        if (!index) throw UsageError("--frames-per-step takes one of " + ReplayPace::rateNames() + ", not \"" + *rate + "\"");
+        if (!index)
+            throw UsageError("--frames-per-step takes one of " + ReplayPace::rateNames() + ", not \"" + *rate + "\"");
         options.rate = *index;
     }
     if (auto script = parsed.value("--script")) {
@@ -208,7 +212,8 @@ int runReplayCommand(const std::vector<std::string>& args) {
     }
     if (replay->outOfBudget()) {
         std::cerr << "stick-legion replay: the battle on " << options.setup.stage << " did not end within "
-                  << kBattleFrameBudget / (60 * 60) << " minutes of game time (" << replay->battleFrames() << " frames)\n";
+                  << kBattleFrameBudget / (60 * 60) << " minutes of game time (" << replay->battleFrames()
+                  << " frames)\n";
         return kExitFailure;
     }
     std::cerr << "stick-legion replay: closed at frame " << replay->battleFrames() << ", before the battle ended\n";

@@ -26,7 +26,7 @@ struct ReplayOptions {
     std::filesystem::path playerDataFolder;
     int windowWidth = 1280;
     int windowHeight = 720;
-    int rate = 3;  // an index of ReplayPace::kRates
+    int rate = 3;                                 // an index of ReplayPace::kRates
     std::optional<std::filesystem::path> script;  // a test's stand-in for the person at the keys
 };
 

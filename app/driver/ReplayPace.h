@@ -18,8 +18,8 @@ public:
         int everyDraws;  // ... once every this many drawn frames
         const char* name;
     };
-    static constexpr std::array<Rate, 7> kRates = {{
-        {1, 8, "1/8"}, {1, 4, "1/4"}, {1, 2, "1/2"}, {1, 1, "1"}, {2, 1, "2"}, {4, 1, "4"}, {8, 1, "8"}}};
+    static constexpr std::array<Rate, 7> kRates = {
+        {{1, 8, "1/8"}, {1, 4, "1/4"}, {1, 2, "1/2"}, {1, 1, "1"}, {2, 1, "2"}, {4, 1, "4"}, {8, 1, "8"}}};
     static constexpr int kNormal = 3;
 
     // The rate of a name of kRates ("1/4", "8"), or nothing.

@@ -21,7 +21,8 @@ using engine::OverlayCanvas;
 using engine::UiRect;
 using engine::Vec2;
 
-constexpr const char* kKeyHint = "P or Space  pause      -  slower      +  faster      Right  one frame while paused      Escape  quit";
+constexpr const char* kKeyHint =
+    "P or Space  pause      -  slower      +  faster      Right  one frame while paused      Escape  quit";
 
 std::string seconds(double value) {
     char text[32];
@@ -40,8 +41,8 @@ std::string summaryOf(const BattleSetup& setup, const BattleReport& report) {
     if (!report.won) {
         return "Defeat: " + std::to_string(report.enemyUnitsLeft) + " zombies left, " + soldiers + ", " + time;
     }
-    return "Victory: " + std::to_string(report.stars) + (report.stars == 1 ? " star, " : " stars, ") + soldiers + ", " + time +
-           ", " + std::to_string(report.gameCoins) + " coins";
+    return "Victory: " + std::to_string(report.stars) + (report.stars == 1 ? " star, " : " stars, ") + soldiers + ", " +
+           time + ", " + std::to_string(report.gameCoins) + " coins";
 }
 
 // The replay's layer over the battle: what is replayed and how fast, the keys, and the result.
@@ -71,9 +72,11 @@ public:
         if (status_.summary) {
             const UiRect panel = canvas.place(Vec2(0.5f, 1.0f), Vec2(0.0f, -100.0f), Vec2(1240.0f, 104.0f));
             canvas.fill(panel, Color(0.05f, 0.06f, 0.1f, 0.85f), 12.0f);
-            canvas.text(UiRect{panel.x, panel.y + 4.0f, panel.width, panel.height * 0.55f}, *status_.summary, 28.0f, gold, 1, true);
-            canvas.text(UiRect{panel.x + 8.0f, panel.y + panel.height * 0.55f, panel.width - 16.0f, panel.height * 0.4f}, status_.json,
-                        15.0f, white);
+            canvas.text(UiRect{panel.x, panel.y + 4.0f, panel.width, panel.height * 0.55f}, *status_.summary, 28.0f,
+                        gold, 1, true);
+            canvas.text(
+                UiRect{panel.x + 8.0f, panel.y + panel.height * 0.55f, panel.width - 16.0f, panel.height * 0.4f},
+                status_.json, 15.0f, white);
         }
     }
 
@@ -83,8 +86,8 @@ private:
 
 }  // namespace
 
-ReplayWindow::ReplayWindow(engine::Engine& engine, const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
-                           const Settings& settings)
+ReplayWindow::ReplayWindow(engine::Engine& engine, const BattleSetup& setup,
+                           std::unique_ptr<engine::KeyValueStore> store, const Settings& settings)
     : engine_(engine), setup_(setup), settings_(settings), pace_(settings.rate) {
     WindowSettings window;
     window.width = settings.width;
@@ -145,7 +148,8 @@ void ReplayWindow::checkEnd() {
         status_.summary = "The battle scene has no battle to fight";
     } else if (battleFrames_ >= kBattleFrameBudget) {
         outOfBudget_ = true;
-        status_.summary = "The battle did not end within " + std::to_string(kBattleFrameBudget / 3600) + " minutes of game time";
+        status_.summary =
+            "The battle did not end within " + std::to_string(kBattleFrameBudget / 3600) + " minutes of game time";
     }
 }
 

@@ -14,7 +14,8 @@ constexpr const char* kSpace = " \t\n\v\f\r";
 
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;
-    for (std::size_t at = text.find_first_not_of(kSpace); at != std::string::npos; at = text.find_first_not_of(kSpace, at)) {
+    for (std::size_t at = text.find_first_not_of(kSpace); at != std::string::npos;
+         at = text.find_first_not_of(kSpace, at)) {
         const std::size_t end = text.find_first_of(kSpace, at);
         words.push_back(text.substr(at, end - at));
         at = end;

@@ -104,7 +104,8 @@ FarmOutcome outcomeOf(const Worker& worker, int status) {
     } else if (!bytes.empty() && bytes[0] == kProblemTag) {
         outcome.problem = bytes.substr(1);
     } else if (status != -1 && WIFSIGNALED(status)) {
-        outcome.problem = "the worker died of signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        outcome.problem =
+            "the worker died of signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     } else {
         outcome.problem = "the worker ended without a result (status " + std::to_string(status) + ")";
     }
@@ -122,7 +123,8 @@ void stopAll(std::vector<Worker>& running) {
 
 }  // namespace
 
-bool runBattleFarm(std::size_t count, int jobs, const FarmCallbacks& callbacks, const volatile std::sig_atomic_t& stop) {
+bool runBattleFarm(std::size_t count, int jobs, const FarmCallbacks& callbacks,
+                   const volatile std::sig_atomic_t& stop) {
     const std::size_t limit = static_cast<std::size_t>(jobs < 1 ? 1 : jobs);
     std::vector<Worker> running;
     std::size_t next = 0;
@@ -130,7 +132,8 @@ bool runBattleFarm(std::size_t count, int jobs, const FarmCallbacks& callbacks, 
         while (running.size() < limit && next < count && !stop) {
             if (!spawn(next, callbacks, running)) {
                 // Out of processes or pipes for now: go on with fewer workers, unless there are none.
-                if (running.empty()) throw std::system_error(errno, std::generic_category(), "cannot start a worker process");
+                if (running.empty())
+                    throw std::system_error(errno, std::generic_category(), "cannot start a worker process");
                 break;
             }
             ++next;

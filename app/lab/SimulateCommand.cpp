@@ -53,9 +53,11 @@ std::string describePlan(const SimulatePlan& plan) {
     if (first.setup.tonberry) text += "; the Tonberry";
     text += "; levels " + describeLevels(plan.levels);
     if (plan.sweep.active()) {
-        text += "; sweep " + plan.sweep.name() + " " + std::to_string(plan.sweep.from) + ".." + std::to_string(plan.sweep.to);
+        text += "; sweep " + plan.sweep.name() + " " + std::to_string(plan.sweep.from) + ".." +
+                std::to_string(plan.sweep.to);
     }
-    text += "; seeds " + std::to_string(plan.firstSeed) + ".." + std::to_string(plan.seedOf(static_cast<std::size_t>(plan.runs) - 1));
+    text += "; seeds " + std::to_string(plan.firstSeed) + ".." +
+            std::to_string(plan.seedOf(static_cast<std::size_t>(plan.runs) - 1));
     return text;
 }
 
@@ -154,8 +156,9 @@ int runSimulateCommand(const std::vector<std::string>& args) {
         for (std::size_t i = p * runs; i < (p + 1) * runs; ++i) {
             if (!outcomes[i]) continue;
             const FarmOutcome& outcome = *outcomes[i];
-            const std::string which = point.setup.stage + " seed " + std::to_string(plan.seedOf(i)) +
-                                      (point.sweepValue ? " " + plan.sweep.name() + "=" + std::to_string(*point.sweepValue) : "");
+            const std::string which =
+                point.setup.stage + " seed " + std::to_string(plan.seedOf(i)) +
+                (point.sweepValue ? " " + plan.sweep.name() + "=" + std::to_string(*point.sweepValue) : "");
             if (!outcome.ok) {
                 problems.push_back(which + ": " + outcome.problem);
             } else if (!outcome.report.finished) {
@@ -173,7 +176,8 @@ int runSimulateCommand(const std::vector<std::string>& args) {
 
     std::cout << describePlan(plan) << "; " << plan.jobs << (plan.jobs == 1 ? " job" : " jobs") << '\n';
     if (!complete) {
-        std::cout << "interrupted: " << finished << " of " << total << " battles finished; the table counts those alone\n";
+        std::cout << "interrupted: " << finished << " of " << total
+                  << " battles finished; the table counts those alone\n";
     }
     std::cout << summaryTable(summaries, plan.sweep.name()) << std::flush;
 

@@ -76,7 +76,8 @@ struct StatName {
 // "KIND.STAT" of a stat the kind has.
 StatName parseStatName(const std::string& option, const std::string& text) {
     const std::size_t dot = text.find('.');
-    if (dot == std::string::npos) throw UsageError(option + ": \"" + text + "\" is not KIND.STAT (for example foot.ATTACK)");
+    if (dot == std::string::npos)
+        throw UsageError(option + ": \"" + text + "\" is not KIND.STAT (for example foot.ATTACK)");
     const std::size_t kind = soldierKindIndex(option, text.substr(0, dot));
     const std::string statWord = text.substr(dot + 1);
     const auto stat = com::FarrowTK::statFromText(statWord);
@@ -86,7 +87,8 @@ StatName parseStatName(const std::string& option, const std::string& text) {
         if (com::FarrowTK::hasStat(stem, s)) joinTo(stats, " ", std::string(com::FarrowTK::statText(s)));
     }
     if (!stat || !com::FarrowTK::hasStat(stem, *stat)) {
-        throw UsageError(option + ": " + kSoldierKinds[kind] + " has no stat \"" + statWord + "\" (its stats: " + stats + ")");
+        throw UsageError(option + ": " + kSoldierKinds[kind] + " has no stat \"" + statWord +
+                         "\" (its stats: " + stats + ")");
     }
     return {kind, *stat};
 }
@@ -94,7 +96,8 @@ StatName parseStatName(const std::string& option, const std::string& text) {
 int maxLevel(std::size_t kind) { return com::FarrowTK::maxTechLevel(com::FarrowTK::kUnitStems[kind]); }
 
 int parseLevel(const std::string& option, const StatName& name, const std::string& text) {
-    return static_cast<int>(parseInteger(text, option + " level of " + levelName(name.kind, name.stat), 1, maxLevel(name.kind)));
+    return static_cast<int>(
+        parseInteger(text, option + " level of " + levelName(name.kind, name.stat), 1, maxLevel(name.kind)));
 }
 
 std::vector<LevelSetting> parseLevels(const std::string& text) {
@@ -102,7 +105,8 @@ std::vector<LevelSetting> parseLevels(const std::string& text) {
     std::vector<LevelSetting> levels;
     for (const std::string& item : splitList(text)) {
         const std::size_t eq = item.find('=');
-        if (eq == std::string::npos) throw UsageError("--levels: \"" + item + "\" is not KIND.STAT=L (for example foot.ATTACK=2)");
+        if (eq == std::string::npos)
+            throw UsageError("--levels: \"" + item + "\" is not KIND.STAT=L (for example foot.ATTACK=2)");
         const StatName name = parseStatName("--levels", item.substr(0, eq));
         for (const LevelSetting& earlier : levels) {
             if (earlier.kind == name.kind && earlier.stat == name.stat) {
@@ -218,15 +222,19 @@ std::string Sweep::name() const {
     return axis == Axis::Count ? kSoldierKinds[kind] : "";
 }
 
-int defaultJobs() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs))); }
+int defaultJobs() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
+}
 
 SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     SimulatePlan plan;
     plan.stages = takeStages(args, rest);
-    const ParsedArgs parsed = parseArgs(rest, {"--army", "--zombies", "--levels", "--runs", "--seed", "--jobs", "--csv", "--chart", "--sweep"},
-                                        {"--tonberry", "--quiet"});
-    if (!parsed.positional.empty()) throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"\n" + kSimulateUsage);
+    const ParsedArgs parsed = parseArgs(
+        rest, {"--army", "--zombies", "--levels", "--runs", "--seed", "--jobs", "--csv", "--chart", "--sweep"},
+        {"--tonberry", "--quiet"});
+    if (!parsed.positional.empty())
+        throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"\n" + kSimulateUsage);
     if (plan.stages.empty()) throw UsageError(std::string("simulate needs --stage ID\n") + kSimulateUsage);
     const auto runs = parsed.value("--runs");
     if (!runs) throw UsageError(std::string("simulate needs --runs N\n") + kSimulateUsage);
@@ -239,7 +247,8 @@ SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
     plan.runs = static_cast<int>(parseInteger(*runs, "--runs", 1, kMaxRuns));
     if (auto seed = parsed.value("--seed")) {
         const auto lastFirst = std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(plan.runs - 1);
-        plan.firstSeed = static_cast<std::uint32_t>(parseInteger(*seed, "--seed (with --runs " + *runs + ")", 0, lastFirst));
+        plan.firstSeed =
+            static_cast<std::uint32_t>(parseInteger(*seed, "--seed (with --runs " + *runs + ")", 0, lastFirst));
     }
     plan.jobs = defaultJobs();
     if (auto jobs = parsed.value("--jobs")) plan.jobs = static_cast<int>(parseInteger(*jobs, "--jobs", 1, kMaxJobs));
@@ -248,7 +257,8 @@ SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
     if (auto sweep = parsed.value("--sweep")) plan.sweep = parseSweep(*sweep);
     if (auto csv = parsed.value("--csv")) plan.csv = *csv;
     if (auto chart = parsed.value("--chart")) plan.chart = *chart;
-    if ((plan.csv && plan.csv->empty()) || (plan.chart && plan.chart->empty())) throw UsageError("--csv and --chart need a file name");
+    if ((plan.csv && plan.csv->empty()) || (plan.chart && plan.chart->empty()))
+        throw UsageError("--csv and --chart need a file name");
     plan.quiet = parsed.has("--quiet");
     const bool tonberry = parsed.has("--tonberry");
     const auto zombies = parsed.value("--zombies");
@@ -281,7 +291,8 @@ SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
                 point.setup = checkedSetup(plan.stages[s], army, zombies, tonberry);
             } catch (const UsageError& error) {
                 if (!value) throw;
-                throw UsageError("at --sweep " + plan.sweep.name() + "=" + std::to_string(*value) + ": " + error.what());
+                throw UsageError("at --sweep " + plan.sweep.name() + "=" + std::to_string(*value) + ": " +
+                                 error.what());
             }
             point.storedLevels = storedLevels(point.levels);
             plan.points.push_back(std::move(point));

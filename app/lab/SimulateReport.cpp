@@ -66,7 +66,8 @@ std::string triple(const Quartiles& q, int decimals) {
 
 }  // namespace
 
-PointSummary summarise(const std::string& stage, std::optional<int> sweepValue, const std::vector<BattleReport>& reports) {
+PointSummary summarise(const std::string& stage, std::optional<int> sweepValue,
+                       const std::vector<BattleReport>& reports) {
     PointSummary summary;
     summary.stage = stage;
     summary.sweepValue = sweepValue;

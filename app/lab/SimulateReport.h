@@ -17,7 +17,7 @@ struct PointSummary {
     std::optional<int> sweepValue;
     int battles = 0;
     int wins = 0;
-    Interval winInterval;       // 95 % Wilson interval of wins / battles
+    Interval winInterval;        // 95 % Wilson interval of wins / battles
     std::array<int, 4> stars{};  // battles with 0, 1, 2 and 3 stars
     double meanStars = 0.0;
     Quartiles gameTime;   // seconds, every battle
@@ -27,7 +27,8 @@ struct PointSummary {
     double winRate() const { return battles > 0 ? static_cast<double>(wins) / battles : 0.0; }
 };
 
-PointSummary summarise(const std::string& stage, std::optional<int> sweepValue, const std::vector<BattleReport>& reports);
+PointSummary summarise(const std::string& stage, std::optional<int> sweepValue,
+                       const std::vector<BattleReport>& reports);
 
 // The aligned table, one line per point; `sweepName` heads the sweep column (none when empty).
 std::string summaryTable(const std::vector<PointSummary>& points, const std::string& sweepName);

@@ -97,7 +97,8 @@ std::string renderChartSvg(const ChartSpec& spec) {
         const double pad = std::max(0.5, 0.03 * (high - low));
         xs = {low - pad, high + pad};
     }
-    const double height = kLegendTop + kLegendRow * static_cast<double>(std::max<std::size_t>(spec.lines.size(), 1)) + 16.0;
+    const double height =
+        kLegendTop + kLegendRow * static_cast<double>(std::max<std::size_t>(spec.lines.size(), 1)) + 16.0;
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) + "\" height=\"" + num(height) +
@@ -124,8 +125,9 @@ std::string renderChartSvg(const ChartSpec& spec) {
         svg += text(kRight + 8, y + 4, tickLabel(stars));
     }
     svg += line(kRight, kTop, kRight, kBottom, "stroke=\"black\"");
-    svg += text(kWidth - 22, (kTop + kBottom) / 2, "mean stars (squares)",
-                "text-anchor=\"middle\" transform=\"rotate(90 " + num(kWidth - 22) + " " + num((kTop + kBottom) / 2) + ")\"");
+    svg += text(
+        kWidth - 22, (kTop + kBottom) / 2, "mean stars (squares)",
+        "text-anchor=\"middle\" transform=\"rotate(90 " + num(kWidth - 22) + " " + num((kTop + kBottom) / 2) + ")\"");
     // Bottom axis.
     svg += line(kLeft, kBottom, kRight, kBottom, "stroke=\"black\"");
     if (categorical) {
@@ -197,8 +199,8 @@ std::string renderChartSvg(const ChartSpec& spec) {
         const double second = (kLeft + kRight) / 2 + 20;
         svg += line(second, y - 3, second + 28, y - 3,
                     "stroke=\"" + colour + "\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
-        svg += "<rect x=\"" + num(second + 10.5) + "\" y=\"" + num(y - 6.5) + "\" width=\"7\" height=\"7\" fill=\"white\" stroke=\"" +
-               colour + "\" stroke-width=\"1.5\"/>\n";
+        svg += "<rect x=\"" + num(second + 10.5) + "\" y=\"" + num(y - 6.5) +
+               "\" width=\"7\" height=\"7\" fill=\"white\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>\n";
         svg += text(second + 36, y + 1, name + "mean stars (right axis)");
     }
     svg += "</svg>\n";

@@ -134,7 +134,8 @@ bool Animator::stillRunning(std::uint64_t entry) const {
     return entryCount_ == entry && isActiveAndEnabled() && !gameObject().destroyRequested();
 }
 
-std::vector<AnimationEvent>::const_iterator Animator::firstEvent(const AnimationClip& clip, double from, bool includeFrom) {
+std::vector<AnimationEvent>::const_iterator Animator::firstEvent(const AnimationClip& clip, double from,
+                                                                 bool includeFrom) {
     const auto& events = clip.events();
     return includeFrom ? std::lower_bound(events.begin(), events.end(), from,
                                           [](const AnimationEvent& e, double t) { return e.time < t; })

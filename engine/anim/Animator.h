@@ -75,7 +75,7 @@ private:
     bool fireWindow(const AnimationClip& clip, double from, double to, bool includeFrom, std::uint64_t entry);
     // The first event of the clip at or after `from` (after it when !includeFrom).
     static std::vector<AnimationEvent>::const_iterator firstEvent(const AnimationClip& clip, double from,
-                                                                   bool includeFrom);
+                                                                  bool includeFrom);
     bool stillRunning(std::uint64_t entry) const;
     void enterState(int index, float normalizedTime);
     Parameter* findParameter(const std::string& name, AnimatorParameterType type);
@@ -86,7 +86,7 @@ private:
     std::vector<Parameter> parameters_;
     int state_ = -1;
     double time_ = 0.0;
-    bool freshEntry_ = false;     // entered since the last step: events at the entry time still due
+    bool freshEntry_ = false;  // entered since the last step: events at the entry time still due
     // The playing clip's length, and its first event still due (when nextEventKnown_).
     double playingLength_ = 0.0;
     bool nextEventKnown_ = false;

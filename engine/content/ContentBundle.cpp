@@ -85,7 +85,8 @@ public:
 
     bool line(std::string_view& out, std::string* error, const char* what) {
         const std::size_t end = body_.find('\n', at_);
-        if (end == std::string_view::npos) return fail(error, std::string("the file ends before its ") + what + " line");
+        if (end == std::string_view::npos)
+            return fail(error, std::string("the file ends before its ") + what + " line");
         out = body_.substr(at_, end - at_);
         at_ = end + 1;
         return true;
@@ -157,7 +158,8 @@ ContentBundle::ContentBundle(std::string name, std::vector<std::shared_ptr<Bundl
 std::shared_ptr<ContentBundle> ContentBundle::parse(std::string_view bytes, std::string* error) {
     // The checksum line comes last; check it before reading anything else.
     if (bytes.empty()) return refuse(error, "the file is empty");
-    if (bytes.size() < 2 || bytes.back() != '\n') return refuse(error, "the file does not end with its checksum line (truncated?)");
+    if (bytes.size() < 2 || bytes.back() != '\n')
+        return refuse(error, "the file does not end with its checksum line (truncated?)");
     const std::size_t previousEnd = bytes.rfind('\n', bytes.size() - 2);
     const std::size_t crcStart = previousEnd == std::string_view::npos ? 0 : previousEnd + 1;
     const std::string_view crcLine = bytes.substr(crcStart, bytes.size() - 1 - crcStart);
@@ -168,7 +170,7 @@ std::shared_ptr<ContentBundle> ContentBundle::parse(std::string_view bytes, std:
     const std::string expected = hex8(crc32(body));
     if (crcLine.substr(kCrcPrefix.size()) != expected) {
         return refuse(error, "checksum mismatch: the file says " + std::string(crcLine.substr(kCrcPrefix.size())) +
-                               ", its contents give " + expected + " (damaged file)");
+                                 ", its contents give " + expected + " (damaged file)");
     }
 
     BodyReader reader(body);
@@ -203,7 +205,8 @@ std::shared_ptr<ContentBundle> ContentBundle::parse(std::string_view bytes, std:
         if (!reader.bytes(length, payload) || !reader.bytes(1, newline) || newline != "\n") {
             return refuse(error, "asset " + std::string(words[1]) + " is cut short");
         }
-        assets.push_back(std::make_shared<BundleAsset>(std::string(words[1]), std::string(words[2]), std::string(payload)));
+        assets.push_back(
+            std::make_shared<BundleAsset>(std::string(words[1]), std::string(words[2]), std::string(payload)));
     }
     if (!reader.atEnd()) return refuse(error, "unexpected bytes after the last asset");
     return std::make_shared<ContentBundle>(std::move(name), std::move(assets));

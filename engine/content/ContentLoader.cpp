@@ -96,7 +96,8 @@ std::shared_ptr<BundleRequest> ContentLoader::loadAsync(const std::filesystem::p
     return enqueue(file, file.string(), {}, 0);
 }
 
-std::shared_ptr<BundleRequest> ContentLoader::downloadAsync(const std::string& url, Hash128 version, std::uint32_t crc) {
+std::shared_ptr<BundleRequest> ContentLoader::downloadAsync(const std::string& url, Hash128 version,
+                                                            std::uint32_t crc) {
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string::npos) {
         if (url.empty()) return failed(url, version, "empty address");

@@ -32,9 +32,7 @@ bool Component::receiveMessage(const std::string& name, const MessageArg& arg) {
     return true;
 }
 
-void Component::onMessage(const std::string& name, MessageHandler handler) {
-    handlers_[name] = std::move(handler);
-}
+void Component::onMessage(const std::string& name, MessageHandler handler) { handlers_[name] = std::move(handler); }
 
 void Component::onMessage(const std::string& name, std::function<void()> handler) {
     handlers_[name] = [handler = std::move(handler)](const MessageArg&) { handler(); };

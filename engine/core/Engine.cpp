@@ -11,9 +11,7 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(std::uint32_t seed) : random_(seed), scheduler_(time_), previous_(g_current) {
-    g_current = this;
-}
+Engine::Engine(std::uint32_t seed) : random_(seed), scheduler_(time_), previous_(g_current) { g_current = this; }
 
 Engine::~Engine() {
     if (!quit_) {
@@ -177,9 +175,9 @@ void Engine::replaceScene(std::string name) {  // by value: callers pass pending
     for (auto& object : std::vector<std::shared_ptr<GameObject>>(objects_)) {
         if (!object->transform().parent() && !object->persistent_) destroyNow(*object);
     }
-    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                       [](GameObject* o) { return o->destroyed_; }),
-                        destroyQueue_.end());
+    destroyQueue_.erase(
+        std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](GameObject* o) { return o->destroyed_; }),
+        destroyQueue_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
                    objects_.end());
@@ -222,7 +220,7 @@ void Engine::runBehaviours() {
     std::vector<Component*>& list = Late ? lateUpdates_ : updates_;
     const auto wantsCall = [](const Component* c) { return Late ? c->wantsLateUpdate_ : c->wantsUpdate_; };
     const std::size_t count = list.size();  // components started meanwhile wait a frame
-    bool dropOuts = false;  // entries to remove (others cleared later are seen by a later pass)
+    bool dropOuts = false;                  // entries to remove (others cleared later are seen by a later pass)
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = list[i];
         if (!component || !wantsCall(component)) {

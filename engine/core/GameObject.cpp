@@ -4,8 +4,7 @@
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(engine), transform_(*this), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), transform_(*this), name_(std::move(name)) {}
 
 void GameObject::setLayer(int layer) {
     if (layer == layer_) return;

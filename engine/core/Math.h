@@ -12,9 +12,7 @@ using Vec3 = glm::vec3;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
-inline Quat yawDegrees(float degrees) {
-    return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f));
-}
+inline Quat yawDegrees(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
 inline Quat identityRotation() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 

@@ -22,9 +22,7 @@ void NavMeshAgent::resetPath() {
     if (navigation_) navigation_->resetPath(*this);
 }
 
-float NavMeshAgent::remainingDistance() const {
-    return navigation_ ? navigation_->remainingDistance(*this) : 0.0f;
-}
+float NavMeshAgent::remainingDistance() const { return navigation_ ? navigation_->remainingDistance(*this) : 0.0f; }
 
 Vec3 NavMeshAgent::velocity() const { return navigation_ ? navigation_->velocity(*this) : Vec3(0.0f); }
 

@@ -19,15 +19,15 @@ class Navigation;
 
 class NavMeshAgent : public Component {
 public:
-    float speed = 3.5f;            // units per second
-    float acceleration = 8.0f;     // units per second squared
-    float angularSpeed = 120.0f;   // degrees per second
+    float speed = 3.5f;           // units per second
+    float acceleration = 8.0f;    // units per second squared
+    float angularSpeed = 120.0f;  // degrees per second
     float stoppingDistance = 0.0f;
     float radius = 0.3f;
     float height = 1.8f;
     bool updatePosition = true;
     bool updateRotation = true;
-    bool isStopped = false;        // keeps the path but brakes to a stand
+    bool isStopped = false;  // keeps the path but brakes to a stand
 
     // Steers towards the nearest mesh point to `target`; false when the agent is not on a mesh or
     // no mesh point is near the target.
@@ -56,7 +56,7 @@ private:
 
     Navigation* navigation_ = nullptr;
     Transform* transform_ = nullptr;
-    int slot_ = -1;  // index in the crowd
+    int slot_ = -1;          // index in the crowd
     bool standing_ = false;  // frozen in the crowd while updatePosition is off
     // The crowd's state before and after its latest step; shown positions lie between them.
     Vec3 from_{0.0f};
@@ -64,7 +64,7 @@ private:
     Vec3 position_{0.0f};
     Vec3 lastWritten_{0.0f};  // transform position after our last write, to notice outside moves
     Quat lastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    float yaw_ = 0.0f;        // degrees
+    float yaw_ = 0.0f;  // degrees
     float targetYaw_ = 0.0f;
     bool turning_ = false;
     bool hadUpdatePosition_ = true;

@@ -19,13 +19,13 @@ namespace engine {
 
 namespace {
 
-constexpr float kPlacementExtent = 5.0f;     // how far off the mesh a position may be and still snap
-constexpr float kSlideLimit = 1.0f;          // moves up to this far slide along the mesh; longer ones snap
-constexpr float kMoveTolerance = 1e-4f;      // a transform further than this from our last write was moved
-constexpr float kArrivalTolerance = 0.05f;   // arrival distance when stoppingDistance is smaller
-constexpr float kTurnMinSpeed = 0.1f;        // slower agents keep their heading
-constexpr float kTurnTolerance = 0.5f;       // degrees of heading error left alone
-constexpr int kMaxStepsPerFrame = 16;        // beyond this a huge frame drops time rather than stall
+constexpr float kPlacementExtent = 5.0f;    // how far off the mesh a position may be and still snap
+constexpr float kSlideLimit = 1.0f;         // moves up to this far slide along the mesh; longer ones snap
+constexpr float kMoveTolerance = 1e-4f;     // a transform further than this from our last write was moved
+constexpr float kArrivalTolerance = 0.05f;  // arrival distance when stoppingDistance is smaller
+constexpr float kTurnMinSpeed = 0.1f;       // slower agents keep their heading
+constexpr float kTurnTolerance = 0.5f;      // degrees of heading error left alone
+constexpr int kMaxStepsPerFrame = 16;       // beyond this a huge frame drops time rather than stall
 constexpr int kQueryNodes = 512;
 constexpr float kMinCrowdRadius = 0.5f;
 
@@ -363,8 +363,8 @@ struct Navigation::Impl {
                 const bool endInSight =
                     ag.ncorners == 0 || (ag.ncorners == 1 && (ag.cornerFlags[0] & DT_STRAIGHTPATH_END) != 0);
                 const float arrival = std::max(agent.stoppingDistance, kArrivalTolerance);
-                if (endInSight &&
-                    flatDistanceSquared(fromDetour(ag.npos), fromDetour(ag.corridor.getTarget())) <= arrival * arrival) {
+                if (endInSight && flatDistanceSquared(fromDetour(ag.npos), fromDetour(ag.corridor.getTarget())) <=
+                                      arrival * arrival) {
                     crowd->resetMoveTarget(agent.slot_);
                     stopMotion(ag);
                     agent.steering_ = false;

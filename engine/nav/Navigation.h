@@ -42,10 +42,10 @@ class Engine;
 class NavMeshAgent;
 
 struct NavigationSettings {
-    int crowdStepFrames = 4;            // the crowd steps once per this many 1/60 s frames of game time
-    float collisionQueryRange = 1.2f;   // neighbour and wall query range of every agent
-    float separationWeight = 1.0f;      // 0 turns separation off (collisions still resolve)
-    int maxAgents = 160;                // agents beyond this stay off the mesh, with a message
+    int crowdStepFrames = 4;           // the crowd steps once per this many 1/60 s frames of game time
+    float collisionQueryRange = 1.2f;  // neighbour and wall query range of every agent
+    float separationWeight = 1.0f;     // 0 turns separation off (collisions still resolve)
+    int maxAgents = 160;               // agents beyond this stay off the mesh, with a message
 };
 
 class Navigation {

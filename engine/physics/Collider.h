@@ -52,8 +52,8 @@ protected:
     // Rebuilds the volume after a change of its shape values.
     void shapeChanged();
 
-    float radius_ = 0.5f;      // Sphere
-    Vec3 size_{1.0f};          // Box
+    float radius_ = 0.5f;  // Sphere
+    Vec3 size_{1.0f};      // Box
 
 private:
     friend class Physics;
@@ -65,8 +65,8 @@ private:
     Physics* physics_ = nullptr;
     BodyLink* link_ = nullptr;
     ColliderVolume* volume_ = nullptr;  // while live
-    b2Fixture* fixture_ = nullptr;       // while live and solid: its part of the Box2D body
-    const void* bodyKey_ = nullptr;  // the object of attachedRigidbody() when the volume was built
+    b2Fixture* fixture_ = nullptr;      // while live and solid: its part of the Box2D body
+    const void* bodyKey_ = nullptr;     // the object of attachedRigidbody() when the volume was built
 };
 
 class SphereCollider : public Collider {

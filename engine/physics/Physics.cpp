@@ -19,7 +19,9 @@ constexpr int kMaxSubSteps = 64;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-float extent(float value) { return std::isfinite(value) && std::fabs(value) > kMinExtent ? std::fabs(value) : kMinExtent; }
+float extent(float value) {
+    return std::isfinite(value) && std::fabs(value) > kMinExtent ? std::fabs(value) : kMinExtent;
+}
 
 Vec3 worldScale(const Transform& transform) {
     if (!transform.parent()) return glm::abs(transform.localScale());

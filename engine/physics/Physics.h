@@ -140,26 +140,26 @@ private:
     std::unique_ptr<LayerFilter> filter_;
     std::unique_ptr<b2World> world_;
     std::unordered_map<const GameObject*, std::unique_ptr<BodyLink>> linkByObject_;  // lookup only
-    std::vector<BodyLink*> links_;                         // creation order
-    std::vector<std::unique_ptr<ColliderVolume>> volumes_;  // every live volume
+    std::vector<BodyLink*> links_;                                                   // creation order
+    std::vector<std::unique_ptr<ColliderVolume>> volumes_;                           // every live volume
     // The bounds and trigger flags of volumes_, in the same order, kept at hand for the scans
     // (valid while volumesSorted_).
     std::vector<SortedBox> boxes_;
-    bool volumesSorted_ = true;    // by left edge, with every bound current
+    bool volumesSorted_ = true;  // by left edge, with every bound current
     // The layers of boxes_ as of the engine's layer-change count boxLayersAt_; and, made when a
     // query by layer mask first needs them, the indices of boxes_ on each layer in their order.
     std::uint64_t boxLayersAt_ = 0;
     std::uint64_t volumeLayersAt_ = 0;  // the layer-change count when the volumes took their layers
     mutable std::array<std::vector<std::uint32_t>, PhysicsLayers::kCount> boxesByLayer_;
     mutable LayerMask layersListed_ = 0;  // the layers of boxesByLayer_ made since the last change
-    float maxVolumeWidth_ = 0.0f;  // widest volume at the last sort
-    PairSet pairs_;  // overlapping trigger pairs
+    float maxVolumeWidth_ = 0.0f;         // widest volume at the last sort
+    PairSet pairs_;                       // overlapping trigger pairs
     // pairs_ still holds for the volumes as they are: since it was found no volume moved, appeared,
     // went or changed layer, and the layer table (at pairsLayerRevision_) did not change.
     bool pairsCurrent_ = false;
     std::uint32_t pairsLayerRevision_ = 0;
-    std::vector<Touch> touches_;        // contacts found in this step (scratch)
-    std::vector<Touch> events_;         // new contacts of this step, in report order (scratch)
+    std::vector<Touch> touches_;  // contacts found in this step (scratch)
+    std::vector<Touch> events_;   // new contacts of this step, in report order (scratch)
     PairSet nextPairs_;
     std::vector<BodyLink*> sweptLinks_;
     std::vector<BodyLink*> dynamicLinks_;  // of this step, in creation order (scratch)

@@ -32,14 +32,16 @@ float leftmostReaching(float x, float maxWidth) { return x - maxWidth - 1e-5f * 
 }  // namespace
 
 std::size_t Physics::firstReaching(float x) const {
-    const auto first = std::lower_bound(boxes_.begin(), boxes_.end(), leftmostReaching(x, maxVolumeWidth_),
-                                        [](const SortedBox& box, float left) { return box.bounds.lowerBound.x < left; });
+    const auto first =
+        std::lower_bound(boxes_.begin(), boxes_.end(), leftmostReaching(x, maxVolumeWidth_),
+                         [](const SortedBox& box, float left) { return box.bounds.lowerBound.x < left; });
     return static_cast<std::size_t>(first - boxes_.begin());
 }
 
 std::size_t Physics::firstReaching(const std::vector<std::uint32_t>& sorted, float x) const {
-    const auto first = std::lower_bound(sorted.begin(), sorted.end(), leftmostReaching(x, maxVolumeWidth_),
-                                        [this](std::uint32_t i, float left) { return boxes_[i].bounds.lowerBound.x < left; });
+    const auto first =
+        std::lower_bound(sorted.begin(), sorted.end(), leftmostReaching(x, maxVolumeWidth_),
+                         [this](std::uint32_t i, float left) { return boxes_[i].bounds.lowerBound.x < left; });
     return static_cast<std::size_t>(first - sorted.begin());
 }
 
@@ -120,14 +122,13 @@ void Physics::reportNewPairs() {
     touches_.clear();
     if (events_.empty()) return;
 
-    std::sort(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) {
-        return a.key != b.key ? a.key < b.key : a.time < b.time;
-    });
-    events_.erase(std::unique(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) { return a.key == b.key; }),
-                  events_.end());
-    std::sort(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) {
-        return a.time != b.time ? a.time < b.time : a.key < b.key;
-    });
+    std::sort(events_.begin(), events_.end(),
+              [](const Touch& a, const Touch& b) { return a.key != b.key ? a.key < b.key : a.time < b.time; });
+    events_.erase(
+        std::unique(events_.begin(), events_.end(), [](const Touch& a, const Touch& b) { return a.key == b.key; }),
+        events_.end());
+    std::sort(events_.begin(), events_.end(),
+              [](const Touch& a, const Touch& b) { return a.time != b.time ? a.time < b.time : a.key < b.key; });
     // Reports may switch objects off, destroy them or even replace the scene: keep every object
     // of this step's reports alive until all are delivered.
     std::vector<Touch> events;

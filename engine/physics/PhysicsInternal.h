@@ -27,9 +27,9 @@ struct BodyLink {
     b2Body* body = nullptr;  // created when first needed
     int liveVolumes = 0;
     int solidFixtures = 0;
-    int filteredLayer = 0;  // the layer the solid fixtures were filtered with
-    bool turnsShapes = false;  // a live volume depends on the heading (box or off-centre)
-    bool dynamic = false;      // the body is dynamic (kept here: the frame's loops ask every link)
+    int filteredLayer = 0;       // the layer the solid fixtures were filtered with
+    bool turnsShapes = false;    // a live volume depends on the heading (box or off-centre)
+    bool dynamic = false;        // the body is dynamic (kept here: the frame's loops ask every link)
     bool forcesPending = false;  // the Rigidbody may hold forces or torques for the next step
     bool kinematic = false;      // the Rigidbody is kinematic (its body never turns dynamic)
     bool posed = false;
@@ -37,9 +37,9 @@ struct BodyLink {
     float syncedYaw = 0.0f;
     int users = 0;
     std::vector<Collider*> colliders;  // woken colliders of the object, by id
-    b2Transform pose;                   // where the volumes are now
-    float frameStartAngle = 0.0f;       // dynamic bodies: plane angle before the frame's step
-    std::vector<b2Vec2> path;           // swept bodies: position at each sub-step boundary of the frame
+    b2Transform pose;                  // where the volumes are now
+    float frameStartAngle = 0.0f;      // dynamic bodies: plane angle before the frame's step
+    std::vector<b2Vec2> path;          // swept bodies: position at each sub-step boundary of the frame
 
     bool isDynamic() const { return dynamic; }
     bool hasTrigger() const;
@@ -94,9 +94,7 @@ struct Physics::Touch {
     Collider* high = nullptr;
 };
 
-inline Collider* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
-}
+inline Collider* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
 
 inline std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     const std::uint64_t low = a < b ? a : b;
@@ -105,8 +103,8 @@ inline std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
 }
 
 inline bool boundsOverlap(const b2AABB& a, const b2AABB& b) {
-    return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
-           a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+    return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x && a.lowerBound.y <= b.upperBound.y &&
+           b.lowerBound.y <= a.upperBound.y;
 }
 
 // Do the two shapes, at these poses, overlap? Circles are tested directly, the rest by Box2D.
@@ -121,8 +119,6 @@ inline bool shapesOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shap
     return b2TestOverlap(&a, 0, &b, 0, xfA, xfB);
 }
 
-inline bool objectIsLive(const GameObject& object) {
-    return !object.destroyRequested() && object.activeInHierarchy();
-}
+inline bool objectIsLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }
 
 }  // namespace engine

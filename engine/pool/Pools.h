@@ -6,8 +6,8 @@
 // that pool (never spawned from it, or already given back) is left alone.
 //
 // Instances are ordinary scene objects: they are destroyed with their scene (or by anyone), and
-// the pools skip them from then on and drop their records as they go. Which given-back instance is reused first is fixed (the one given
-// back last), so runs repeat exactly.
+// the pools skip them from then on and drop their records as they go. Which given-back instance is reused first is
+// fixed (the one given back last), so runs repeat exactly.
 
 #include <cstdint>
 #include <map>
@@ -30,8 +30,8 @@ public:
     Pools(const Pools&) = delete;
     Pools& operator=(const Pools&) = delete;
 
-    GameObject* spawn(const std::string& poolName, const Template& recipe, const Vec3& position,
-                      const Quat& rotation, GameObject* parent = nullptr);
+    GameObject* spawn(const std::string& poolName, const Template& recipe, const Vec3& position, const Quat& rotation,
+                      GameObject* parent = nullptr);
     // True when the object was out of that pool and has now been given back.
     bool despawn(const std::string& poolName, GameObject* object);
     // The object is an instance of some pool and is out (spawned, not given back).

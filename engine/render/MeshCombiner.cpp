@@ -36,9 +36,9 @@ std::size_t MeshCombiner::apply() {
             removeMember(object);
         }
     }
-    members_.erase(std::remove_if(members_.begin(), members_.end(),
-                                  [](const Member& m) { return !m.object || !m.renderer; }),
-                   members_.end());
+    members_.erase(
+        std::remove_if(members_.begin(), members_.end(), [](const Member& m) { return !m.object || !m.renderer; }),
+        members_.end());
     if (!members_.empty()) ensureResult();
     if (SkinnedMeshRenderer* renderer = resultRenderer()) renderer->setEnabled(!members_.empty());
     return members_.size();
@@ -62,7 +62,8 @@ void MeshCombiner::ensureResult() {
     if (result_) return;
     GameObject* result = engine().createObject(resultName_, &gameObject());
     auto* renderer = result->addComponent<SkinnedMeshRenderer>("Combined");
-    if (SkinnedMeshRenderer* first = members_.front().renderer.get()) renderer->setSharedMaterial(first->sharedMaterial());
+    if (SkinnedMeshRenderer* first = members_.front().renderer.get())
+        renderer->setSharedMaterial(first->sharedMaterial());
     result_ = Ref<GameObject>(result);
 }
 
@@ -73,7 +74,8 @@ SkinnedMeshRenderer* MeshCombiner::resultRenderer() const {
 
 bool MeshCombiner::contains(const GameObject* object) const {
     if (!object) return false;
-    return std::any_of(members_.begin(), members_.end(), [object](const Member& m) { return m.object.get() == object; });
+    return std::any_of(members_.begin(), members_.end(),
+                       [object](const Member& m) { return m.object.get() == object; });
 }
 
 std::vector<GameObject*> MeshCombiner::members() const {

@@ -51,9 +51,7 @@ public:
         WaitState wait;
         std::exception_ptr failure;
 
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -151,10 +149,10 @@ inline WaitForOneFrame waitForOneFrame() { return {}; }
 // The check below turns the mistake into a compile error instead of a double free.
 template <class Condition>
 WaitUntilTrue waitUntilTrue(Condition&& condition) {
-    static_assert(std::is_lvalue_reference_v<Condition> ||
-                      std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
-                  "name a condition whose captures have destructors before co_await (GCC 12 destroys "
-                  "temporaries of a co_await expression twice)");
+    static_assert(
+        std::is_lvalue_reference_v<Condition> || std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
+        "name a condition whose captures have destructors before co_await (GCC 12 destroys "
+        "temporaries of a co_await expression twice)");
     return {std::function<bool()>(std::forward<Condition>(condition))};
 }
 inline WaitUntilDone waitUntilDone(RoutineHandle other) { return {other}; }

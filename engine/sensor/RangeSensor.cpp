@@ -38,9 +38,7 @@ void RangeSensor::OnDisable() {
 
 void RangeSensor::Update() {
     switch (pulseMode) {
-        case PulseMode::EachFrame:
-            pulse();
-            break;
+        case PulseMode::EachFrame: pulse(); break;
         case PulseMode::FixedInterval:
             sinceLastPulse_ += engine().time().deltaTime();
             if (sinceLastPulse_ + kIntervalSlack >= pulseInterval) {
@@ -49,8 +47,7 @@ void RangeSensor::Update() {
                 pulse();
             }
             break;
-        case PulseMode::Manual:
-            break;
+        case PulseMode::Manual: break;
     }
 }
 

@@ -55,8 +55,8 @@ public:
 
 private:
     struct Seen {
-        GameObject* object;      // compared by identity only
-        Ref<GameObject> alive;   // empty once the object is gone
+        GameObject* object;     // compared by identity only
+        Ref<GameObject> alive;  // empty once the object is gone
     };
     bool stillDetected(const GameObject& object) const;
     const Seen* find(const GameObject* object) const;
@@ -64,9 +64,9 @@ private:
     float sinceLastPulse_ = 0.0f;  // first: every frame's Update reads it with the pulse settings
     Physics* physics_ = nullptr;
     std::vector<Seen> detected_;
-    std::vector<Seen> next_;          // scratch of one scan
-    std::vector<Collider*> found_;    // scratch of one scan
-    std::vector<GameObject*> now_;    // scratch of one scan
+    std::vector<Seen> next_;        // scratch of one scan
+    std::vector<Collider*> found_;  // scratch of one scan
+    std::vector<GameObject*> now_;  // scratch of one scan
 };
 
 }  // namespace engine

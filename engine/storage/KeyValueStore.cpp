@@ -27,8 +27,7 @@ struct KeyValueStore::Connection {
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection()
-    {
+    ~Connection() {
         sqlite3_finalize(selectOne);
         sqlite3_finalize(selectAll);
         sqlite3_finalize(upsert);
@@ -62,19 +61,18 @@ struct Outcome {
 
 std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
-fs::path withSuffix(const fs::path& path, std::string_view suffix)
-{
+fs::path withSuffix(const fs::path& path, std::string_view suffix) {
     return fs::path(path.string() + std::string(suffix));
 }
 
-std::string describe(sqlite3* db, int rc)
-{
+std::string describe(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
     if (db != nullptr) {
         const char* detail = sqlite3_errmsg(db);
         if (detail != nullptr && text != detail) text += std::string(": ") + detail;
         // "disk I/O error" alone does not tell a full disk from a broken one.
-        const int systemError = (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL ? sqlite3_system_errno(db) : 0;
+        const int systemError =
+            (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL ? sqlite3_system_errno(db) : 0;
         if (systemError != 0) text += std::string(" (") + std::strerror(systemError) + ")";
     }
     return text;
@@ -82,15 +80,13 @@ std::string describe(sqlite3* db, int rc)
 
 // Only what the file's content proves damaged counts as damage; locks, permissions and I/O
 // errors say nothing about the content and must never get the file moved aside.
-Outcome failure(sqlite3* db, int rc)
-{
+Outcome failure(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
     const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     return {damaged ? Verdict::Damaged : Verdict::Unavailable, describe(db, rc)};
 }
 
-void reportRepeated(int& count, const std::string& message)
-{
+void reportRepeated(int& count, const std::string& message) {
     ++count;
     if ((count & (count - 1)) != 0) return;  // the 1st, 2nd, 4th, 8th, ... time only
     std::cerr << "KeyValueStore: " << message;
@@ -98,20 +94,17 @@ void reportRepeated(int& count, const std::string& message)
     std::cerr << '\n';
 }
 
-int bindText(sqlite3_stmt* statement, int index, std::string_view text)
-{
-    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
-                               SQLITE_TRANSIENT, SQLITE_UTF8);
+int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
 }
 
-int bindValue(sqlite3_stmt* statement, int index, const KeyValueStore::Value& value)
-{
+int bindValue(sqlite3_stmt* statement, int index, const KeyValueStore::Value& value) {
     if (const int* number = std::get_if<int>(&value)) return sqlite3_bind_int(statement, index, *number);
     return bindText(statement, index, std::get<std::string>(value));
 }
 
-std::string columnText(sqlite3_stmt* statement, int column)
-{
+std::string columnText(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     const int size = sqlite3_column_bytes(statement, column);
     if (text == nullptr || size <= 0) return {};
@@ -119,18 +112,15 @@ std::string columnText(sqlite3_stmt* statement, int column)
 }
 
 // Anything but an int in 32-bit range or a text (edited by hand, say) reads as absent.
-std::optional<KeyValueStore::Value> columnValue(sqlite3_stmt* statement, int column)
-{
+std::optional<KeyValueStore::Value> columnValue(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
-        if (number < INT_MIN || number > INT_MAX) return std::nullopt;
-        return KeyValueStore::Value(static_cast<int>(number));
-    }
-    case SQLITE_TEXT:
-        return KeyValueStore::Value(columnText(statement, column));
-    default:
-        return std::nullopt;
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+            if (number < INT_MIN || number > INT_MAX) return std::nullopt;
+            return KeyValueStore::Value(static_cast<int>(number));
+        }
+        case SQLITE_TEXT: return KeyValueStore::Value(columnText(statement, column));
+        default: return std::nullopt;
     }
 }
 
@@ -139,8 +129,7 @@ public:
     explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
     ResetOnExit(const ResetOnExit&) = delete;
     ResetOnExit& operator=(const ResetOnExit&) = delete;
-    ~ResetOnExit()
-    {
+    ~ResetOnExit() {
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
     }
@@ -149,8 +138,7 @@ private:
     sqlite3_stmt* statement_;
 };
 
-Outcome quickCheck(sqlite3* db)
-{
+Outcome quickCheck(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
     if (rc != SQLITE_OK) return failure(db, rc);
@@ -166,8 +154,7 @@ Outcome quickCheck(sqlite3* db)
 }
 
 // An empty database is fine (the table gets created); otherwise it must hold our table.
-Outcome checkSchema(sqlite3* db, bool& hasTable)
-{
+Outcome checkSchema(sqlite3* db, bool& hasTable) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db,
                                 "SELECT count(*), count(*) FILTER (WHERE name = 'prefs') FROM sqlite_schema "
@@ -182,8 +169,7 @@ Outcome checkSchema(sqlite3* db, bool& hasTable)
     if (tables == 0) return {};
     if (!hasTable) return {Verdict::Damaged, "a database without a prefs table"};
 
-    rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &statement,
-                            nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &statement, nullptr);
     if (rc != SQLITE_OK) return failure(db, rc);
     bool keyOk = false;
     bool valueOk = false;
@@ -204,11 +190,9 @@ Outcome checkSchema(sqlite3* db, bool& hasTable)
     return {};
 }
 
-Outcome prepareStatements(KeyValueStore::Connection& connection)
-{
+Outcome prepareStatements(KeyValueStore::Connection& connection) {
     for (auto [sql, target] : {std::pair{kSelectOne, &connection.selectOne},
-                               std::pair{kSelectAll, &connection.selectAll},
-                               std::pair{kUpsert, &connection.upsert}}) {
+                               std::pair{kSelectAll, &connection.selectAll}, std::pair{kUpsert, &connection.upsert}}) {
         const int rc = sqlite3_prepare_v3(connection.db, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr);
         if (rc == SQLITE_ERROR) return {Verdict::Damaged, describe(connection.db, rc)};  // schema mismatch
         if (rc != SQLITE_OK) return failure(connection.db, rc);
@@ -216,8 +200,7 @@ Outcome prepareStatements(KeyValueStore::Connection& connection)
     return {};
 }
 
-Outcome setUp(KeyValueStore::Connection& connection, bool writable)
-{
+Outcome setUp(KeyValueStore::Connection& connection, bool writable) {
     sqlite3* db = connection.db;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -249,13 +232,12 @@ struct Attempt {
     Connection connection;
 };
 
-Attempt openReadWrite(const fs::path& file)
-{
+Attempt openReadWrite(const fs::path& file) {
     Attempt attempt{{}, std::make_unique<KeyValueStore::Connection>()};
     KeyValueStore::Connection& connection = *attempt.connection;
-    const int rc = sqlite3_open_v2(file.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
-    attempt.outcome = rc == SQLITE_OK ? setUp(connection, true) : Outcome{Verdict::Unavailable, describe(connection.db, rc)};
+    const int rc = sqlite3_open_v2(file.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    attempt.outcome =
+        rc == SQLITE_OK ? setUp(connection, true) : Outcome{Verdict::Unavailable, describe(connection.db, rc)};
     if (attempt.outcome.verdict == Verdict::Damaged) {
         // Keep any write-ahead log as found, to go aside with the file.
         sqlite3_db_config(connection.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -264,8 +246,7 @@ Attempt openReadWrite(const fs::path& file)
     return attempt;
 }
 
-std::string uriPath(const fs::path& file)
-{
+std::string uriPath(const fs::path& file) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (const unsigned char c : file.string()) {
@@ -284,21 +265,20 @@ std::string uriPath(const fs::path& file)
 // Without a -shm file no other connection is using the database, and a plain read-only open
 // would have to create one (left behind, read-only, if the file is); so read it as immutable then.
 // A -wal with content has to be read through the normal path, which replays it.
-Attempt openReadOnlyAs(const fs::path& file, bool immutable)
-{
+Attempt openReadOnlyAs(const fs::path& file, bool immutable) {
     const std::string uri = uriPath(file) + (immutable ? "?immutable=1" : "?mode=ro");
     Attempt attempt{{}, std::make_unique<KeyValueStore::Connection>()};
     KeyValueStore::Connection& connection = *attempt.connection;
     const int rc = sqlite3_open_v2(uri.c_str(), &connection.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    attempt.outcome = rc == SQLITE_OK ? setUp(connection, false) : Outcome{Verdict::Unavailable, describe(connection.db, rc)};
+    attempt.outcome =
+        rc == SQLITE_OK ? setUp(connection, false) : Outcome{Verdict::Unavailable, describe(connection.db, rc)};
     if (attempt.outcome.verdict != Verdict::Ok) attempt.connection.reset();
     return attempt;
 }
 
 // The normal path needs a usable -shm index; when that cannot be had (a full disk cannot grow one)
 // and the -wal holds nothing, the file alone is the whole save and is read as immutable.
-Attempt openReadOnly(const fs::path& file)
-{
+Attempt openReadOnly(const fs::path& file) {
     std::error_code error;
     const bool noSharedMemory = !fs::exists(withSuffix(file, "-shm"), error);
     const auto walSize = fs::file_size(withSuffix(file, "-wal"), error);
@@ -310,16 +290,14 @@ Attempt openReadOnly(const fs::path& file)
     return attempt;
 }
 
-void syncFolder(const fs::path& folder)
-{
+void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-bool renameNoReplace(const fs::path& from, const fs::path& to)
-{
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     std::error_code error;  // a file system without the flag: check, then rename
@@ -327,8 +305,7 @@ bool renameNoReplace(const fs::path& from, const fs::path& to)
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::string timestamp()
-{
+std::string timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -343,8 +320,7 @@ constexpr std::string_view kCompanions[] = {"-wal", "-journal", "-shm"};
 // Moves the file and its logs to a name not taken before; the -shm index (rebuilt state) and
 // empty logs (left by the check that found the damage) are removed. On failure everything is
 // put back as it was.
-std::optional<fs::path> keepAside(const fs::path& file, std::string& reason)
-{
+std::optional<fs::path> keepAside(const fs::path& file, std::string& reason) {
     const std::string base = file.string() + ".damaged-" + timestamp();
     fs::path kept;
     for (int n = 1; n < 1000 && kept.empty(); ++n) {
@@ -363,7 +339,8 @@ std::optional<fs::path> keepAside(const fs::path& file, std::string& reason)
 
     std::vector<std::string_view> movedLogs;
     auto undo = [&] {
-        for (const std::string_view suffix : movedLogs) renameNoReplace(withSuffix(kept, suffix), withSuffix(file, suffix));
+        for (const std::string_view suffix : movedLogs)
+            renameNoReplace(withSuffix(kept, suffix), withSuffix(file, suffix));
     };
     for (const std::string_view suffix : kLogs) {
         std::error_code error;
@@ -392,16 +369,12 @@ std::optional<fs::path> keepAside(const fs::path& file, std::string& reason)
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(fs::path file, Mode mode, std::unique_ptr<Connection> connection,
-                             std::string problem)
-    : file_(std::move(file)), mode_(mode), connection_(std::move(connection)), problem_(std::move(problem))
-{
-}
+KeyValueStore::KeyValueStore(fs::path file, Mode mode, std::unique_ptr<Connection> connection, std::string problem)
+    : file_(std::move(file)), mode_(mode), connection_(std::move(connection)), problem_(std::move(problem)) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& requested)
-{
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& requested) {
     fs::path file = requested;
     auto inMemory = [&file](const std::string& reason) {
         const std::string problem = "cannot open " + quoted(file) + ": " + reason;
@@ -454,13 +427,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& requested)
     }
 }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory()
-{
+std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory() {
     return std::unique_ptr<KeyValueStore>(new KeyValueStore({}, Mode::InMemory, nullptr, {}));
 }
 
-std::optional<KeyValueStore::Value> KeyValueStore::lookup(std::string_view key) const
-{
+std::optional<KeyValueStore::Value> KeyValueStore::lookup(std::string_view key) const {
     if (const auto it = pending_.find(key); it != pending_.end()) return it->second;
     if (!connection_) return std::nullopt;
     sqlite3_stmt* statement = connection_->selectOne;
@@ -474,15 +445,13 @@ std::optional<KeyValueStore::Value> KeyValueStore::lookup(std::string_view key) 
     return std::nullopt;
 }
 
-int KeyValueStore::getInt(std::string_view key, int defaultValue) const
-{
+int KeyValueStore::getInt(std::string_view key, int defaultValue) const {
     const std::optional<Value> value = lookup(key);
     const int* number = value ? std::get_if<int>(&*value) : nullptr;
     return number ? *number : defaultValue;
 }
 
-std::string KeyValueStore::getString(std::string_view key, std::string defaultValue) const
-{
+std::string KeyValueStore::getString(std::string_view key, std::string defaultValue) const {
     std::optional<Value> value = lookup(key);
     std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
     return text ? std::move(*text) : defaultValue;
@@ -492,13 +461,11 @@ bool KeyValueStore::hasKey(std::string_view key) const { return lookup(key).has_
 
 void KeyValueStore::setInt(std::string_view key, int value) { pending_.insert_or_assign(std::string(key), value); }
 
-void KeyValueStore::setString(std::string_view key, std::string_view value)
-{
+void KeyValueStore::setString(std::string_view key, std::string_view value) {
     pending_.insert_or_assign(std::string(key), std::string(value));
 }
 
-bool KeyValueStore::flush()
-{
+bool KeyValueStore::flush() {
     if (flushHolds_ > 0) return true;  // the outermost FlushTogether commits
     if (mode_ != Mode::Persistent) {
         if (connection_ == nullptr && problem_.empty()) return true;  // in memory on purpose
@@ -534,8 +501,7 @@ bool KeyValueStore::flush()
     return true;
 }
 
-std::vector<KeyValueStore::Entry> KeyValueStore::entries() const
-{
+std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
     std::map<std::string, Value, std::less<>> all;
     if (connection_) {
         sqlite3_stmt* statement = connection_->selectAll;

@@ -96,8 +96,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    KeyValueStore(std::filesystem::path file, Mode mode, std::unique_ptr<Connection> connection,
-                  std::string problem);
+    KeyValueStore(std::filesystem::path file, Mode mode, std::unique_ptr<Connection> connection, std::string problem);
 
     std::optional<Value> lookup(std::string_view key) const;
 

@@ -15,8 +15,7 @@ inline float evaluateEase(Ease ease, float t) {
             const float u = t - 1.0f;
             return u * u * ((s + 1.0f) * u + s) + 1.0f;
         }
-        case Ease::Linear:
-            break;
+        case Ease::Linear: break;
     }
     return t;
 }

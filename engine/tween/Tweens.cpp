@@ -118,9 +118,7 @@ Tweens::Tween* Tweens::find(std::uint64_t id) {
     return nullptr;
 }
 
-const Tweens::Tween* Tweens::find(std::uint64_t id) const {
-    return const_cast<Tweens*>(this)->find(id);
-}
+const Tweens::Tween* Tweens::find(std::uint64_t id) const { return const_cast<Tweens*>(this)->find(id); }
 
 void Tweens::cancel(const GameObject* target) {
     if (!target) return;
@@ -155,9 +153,8 @@ bool Tweens::isTweening(const HasAlpha* target) const {
 }
 
 std::size_t Tweens::activeCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& tween) {
-        return !tween->ended && targetAlive(*tween);
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [&](const auto& tween) { return !tween->ended && targetAlive(*tween); }));
 }
 
 bool Tweens::targetAlive(const Tween& tween) const {

@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -19,7 +20,8 @@ bool closes(const UIButton& button) {
     const std::string name = lower(button.name());
     const std::string op = lower(button.operation);
     return name.find("back") != std::string::npos || name.find("close") != std::string::npos ||
-           op.rfind("hide", 0) == 0 || op.rfind("close", 0) == 0 || op.rfind("back", 0) == 0 || op.rfind("goback", 0) == 0;
+           op.rfind("hide", 0) == 0 || op.rfind("close", 0) == 0 || op.rfind("back", 0) == 0 ||
+           op.rfind("goback", 0) == 0;
 }
 
 bool leaves(const UIButton& button) {

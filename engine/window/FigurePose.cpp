@@ -28,7 +28,9 @@ const Vec3 kDown(0.0f, -1.0f, 0.0f);
 Color lighten(const Color& c, float amount) {
     return Color(mixf(c.r, 1.0f, amount), mixf(c.g, 1.0f, amount), mixf(c.b, 1.0f, amount), c.a);
 }
-Color darken(const Color& c, float amount) { return Color(c.r * (1.0f - amount), c.g * (1.0f - amount), c.b * (1.0f - amount), c.a); }
+Color darken(const Color& c, float amount) {
+    return Color(c.r * (1.0f - amount), c.g * (1.0f - amount), c.b * (1.0f - amount), c.a);
+}
 
 // The first beat of the clip (a strike), or a default moment.
 float firstBeat(const MotionState& s, float fallback) { return s.beatCount > 0 ? s.beats[0] : fallback; }
@@ -83,18 +85,13 @@ void carryArms(BipedPose& p, Held held, float swing) {
             p.armR = {0.9f, 0.1f, 1.6f};
             p.armL = {0.8f, -0.15f, 1.2f};
             break;
-        case Held::Pistol:
-            p.armR = {0.35f + swing * 0.3f, 0.1f, 0.6f};
-            break;
-        case Held::Club:
-            p.armR = {0.45f + swing * 0.3f, 0.12f, 0.7f};
-            break;
+        case Held::Pistol: p.armR = {0.35f + swing * 0.3f, 0.1f, 0.6f}; break;
+        case Held::Club: p.armR = {0.45f + swing * 0.3f, 0.12f, 0.7f}; break;
         case Held::Lantern:
             p.armL = {0.7f, 0.2f, 0.6f};
             p.armR = {0.5f, 0.1f, 0.9f};
             break;
-        case Held::Nothing:
-            break;
+        case Held::Nothing: break;
     }
 }
 
@@ -383,15 +380,14 @@ struct BipedBuilder {
     }
 
     template <class Place>
-    void holdItem(const Place& place, const Quat& spine, const Vec3 hands[2], const Vec3 dirs[2], const Vec3 shoulders[2],
-                  const Quat& fall) {
+    void holdItem(const Place& place, const Quat& spine, const Vec3 hands[2], const Vec3 dirs[2],
+                  const Vec3 shoulders[2], const Quat& fall) {
         const Color& c = shape.heldColor;
         const Vec3 forward = spine * Vec3(0.0f, 0.0f, 1.0f);
         const Vec3 up = spine * Vec3(0.0f, 1.0f, 0.0f);
         (void)fall;
         switch (shape.held) {
-            case Held::Nothing:
-                break;
+            case Held::Nothing: break;
             case Held::Pistol:
                 add(place(hands[1] - dirs[1] * 0.02f), place(hands[1] + dirs[1] * 0.16f), 0.035f, c);
                 break;
@@ -408,9 +404,7 @@ struct BipedBuilder {
                 add(place(base - forward * 0.4f), place(base + forward * 0.45f), 0.075f, c);
                 break;
             }
-            case Held::Club:
-                add(place(hands[1] - dirs[1] * 0.05f), place(hands[1] + dirs[1] * 0.6f), 0.045f, c);
-                break;
+            case Held::Club: add(place(hands[1] - dirs[1] * 0.05f), place(hands[1] + dirs[1] * 0.6f), 0.045f, c); break;
             case Held::Lantern: {
                 const Vec3 lamp = hands[0] + Vec3(0.0f, -0.12f, 0.0f);
                 add(place(hands[0]), place(lamp), 0.012f, Color(0.2f, 0.2f, 0.2f, 1.0f));
@@ -433,7 +427,7 @@ struct QuadrupedPose {
     float rootY = 0.0f, rootZ = 0.0f, roll = 0.0f, bodyPitch = 0.0f;
     float neckRaise = 0.0f;  // + head up
     float tailWag = 0.0f;
-    float legs[4] = {0.0f, 0.0f, 0.0f, 0.0f};   // swing forward: front left, front right, back left, back right
+    float legs[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // swing forward: front left, front right, back left, back right
     float knees[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float splay = 0.0f;
 };
@@ -485,16 +479,13 @@ QuadrupedPose quadrupedPose(const MotionState& s) {
             p.neckRaise = -0.3f * fall;
             break;
         }
-        case Motion::Scream:
-            p.neckRaise = 0.9f * rise(t, 0.0f, 0.3f) * (1.0f - rise(t, 0.85f, 1.0f));
-            break;
+        case Motion::Scream: p.neckRaise = 0.9f * rise(t, 0.0f, 0.3f) * (1.0f - rise(t, 0.85f, 1.0f)); break;
         case Motion::GetHit:
             p.rootZ = -0.15f * std::exp(-std::pow((t - 0.2f) / 0.15f, 2.0f));
             p.neckRaise = 0.3f * std::exp(-std::pow((t - 0.2f) / 0.15f, 2.0f));
             break;
         case Motion::Shoot:
-        case Motion::Reload:
-            break;
+        case Motion::Reload: break;
         case Motion::Dance:
             p.rootY = 0.15f * std::abs(std::sin(2.0f * phi));
             p.tailWag = 0.8f * std::sin(4.0f * phi);
@@ -514,7 +505,9 @@ void buildQuadruped(const FigureShape& shape, const QuadrupedPose& p, const Colo
     const Vec3 lift(0.0f, p.rootY + lying * (shape.torso + 0.03f), p.rootZ);
     const Quat frame = rotZ(p.roll) * rotX(p.bodyPitch);
     auto place = [&](const Vec3& v) { return lift + frame * v; };
-    auto add = [&](const Vec3& a, const Vec3& b, float r, const Color& c) { out.push_back(FigureSegment{place(a), place(b), r, c, false}); };
+    auto add = [&](const Vec3& a, const Vec3& b, float r, const Color& c) {
+        out.push_back(FigureSegment{place(a), place(b), r, c, false});
+    };
 
     const Vec3 hips(0.0f, h, -0.5f * length);
     const Vec3 shoulders(0.0f, h, 0.5f * length);
@@ -542,7 +535,8 @@ void buildQuadruped(const FigureShape& shape, const QuadrupedPose& p, const Colo
 
 }  // namespace
 
-void poseFigure(const FigureShape& shape, const MotionState& state, const Color& bodyColor, std::vector<FigureSegment>& out) {
+void poseFigure(const FigureShape& shape, const MotionState& state, const Color& bodyColor,
+                std::vector<FigureSegment>& out) {
     const Color headColor = shape.headColor.a > 0.0f ? shape.headColor : lighten(bodyColor, 0.3f);
     if (shape.plan == BodyPlan::Quadruped) {
         buildQuadruped(shape, quadrupedPose(state), bodyColor, headColor, out);

@@ -38,16 +38,16 @@ enum class Held { Nothing, Pistol, Rifle, RailGun, Launcher, Club, Lantern };
 
 struct FigureShape {
     BodyPlan plan = BodyPlan::Biped;
-    float height = 1.8f;   // top of the head (two legs) or of the back (four legs)
-    float limb = 0.055f;   // limb radius
-    float torso = 0.07f;   // spine radius
-    float head = 0.15f;    // head radius
+    float height = 1.8f;     // top of the head (two legs) or of the back (four legs)
+    float limb = 0.055f;     // limb radius
+    float torso = 0.07f;     // spine radius
+    float head = 0.15f;      // head radius
     float armLength = 1.0f;  // times the usual reach
-    float hunch = 0.0f;    // 0 upright to 1 bent forward
-    bool reaching = false;  // arms held out in front while moving (the walking dead)
-    bool hood = false;      // a hood over the back of the head
+    float hunch = 0.0f;      // 0 upright to 1 bent forward
+    bool reaching = false;   // arms held out in front while moving (the walking dead)
+    bool hood = false;       // a hood over the back of the head
     Held held = Held::Nothing;
-    Color headColor{0.0f};   // alpha 0: the body colour, lightened
+    Color headColor{0.0f};  // alpha 0: the body colour, lightened
     Color heldColor{0.15f, 0.15f, 0.17f, 1.0f};
 };
 
@@ -61,6 +61,7 @@ struct FigureSegment {
 };
 
 // Appends the posed figure's segments, in figure space.
-void poseFigure(const FigureShape& shape, const MotionState& state, const Color& bodyColor, std::vector<FigureSegment>& out);
+void poseFigure(const FigureShape& shape, const MotionState& state, const Color& bodyColor,
+                std::vector<FigureSegment>& out);
 
 }  // namespace engine

@@ -134,7 +134,8 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
             // Zoom towards the pointer: the point under it stays where it is.
             const float before = collector_->viewZoom();
             const float after = std::clamp(before * std::pow(1.15f, static_cast<float>(event.wheel.y)), 1.0f, 4.0f);
-            const Vec2 at(2.0f * pointer_.x / static_cast<float>(width) - 1.0f, 1.0f - 2.0f * pointer_.y / static_cast<float>(height));
+            const Vec2 at(2.0f * pointer_.x / static_cast<float>(width) - 1.0f,
+                          1.0f - 2.0f * pointer_.y / static_cast<float>(height));
             collector_->setViewZoom(after, collector_->viewFocus() + at * (1.0f / before - 1.0f / after));
             zoomedScene_ = engine.activeSceneName();
             break;
@@ -193,8 +194,8 @@ void GameWindow::drawHud() {
     }
     if (!badge.empty()) {
         const UiRect rect{0.5f * static_cast<float>(width) - 110.0f * s, 8.0f * s, 220.0f * s, 40.0f * s};
-        d.AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), u32(Color(0.0f, 0.0f, 0.0f, 0.55f)),
-                        10.0f * s);
+        d.AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height),
+                        u32(Color(0.0f, 0.0f, 0.0f, 0.55f)), 10.0f * s);
         painter_->drawText(d, rect, badge, 24.0f * s, Color(1.0f, 0.9f, 0.4f, 1.0f), 1, false, true, true);
     }
     if (showStats_) {
@@ -221,18 +222,19 @@ void GameWindow::render(Engine& engine, const std::filesystem::path* capture, st
     int width = 1, height = 1, pixelWidth = 1, pixelHeight = 1;
     window_->size(width, height);
     window_->pixelSize(pixelWidth, pixelHeight);
-    collector_->collect(engine, static_cast<float>(pixelWidth) / static_cast<float>(std::max(pixelHeight, 1)), drawList_);
+    collector_->collect(engine, static_cast<float>(pixelWidth) / static_cast<float>(std::max(pixelHeight, 1)),
+                        drawList_);
     if (audio_ && drawList_.view.hasCamera) audio_->setListener(drawList_.view.eye, drawList_.view.right);
     lap(times_.collect);
-    renderer_->draw(drawList_, pixelWidth, pixelHeight, static_cast<float>(engine.time().unscaledTime()), options_.looks.backdropTop,
-                    options_.looks.backdropBottom);
+    renderer_->draw(drawList_, pixelWidth, pixelHeight, static_cast<float>(engine.time().unscaledTime()),
+                    options_.looks.backdropTop, options_.looks.backdropBottom);
     lap(times_.scene);
 
     imgui_->beginFrame();
     painter_->paint(engine, static_cast<float>(width), static_cast<float>(height), *ImGui::GetBackgroundDrawList());
     if (WindowOverlay* overlay = activeOverlay()) {
-        OverlayCanvas canvas(*ImGui::GetForegroundDrawList(), *painter_, static_cast<float>(width), static_cast<float>(height),
-                             pointer_, pointerHeld_, released_, pressedAt_);
+        OverlayCanvas canvas(*ImGui::GetForegroundDrawList(), *painter_, static_cast<float>(width),
+                             static_cast<float>(height), pointer_, pointerHeld_, released_, pressedAt_);
         overlay->draw(canvas);
     }
     released_ = false;

@@ -30,7 +30,8 @@ public:
     InstancedMesh& operator=(const InstancedMesh&) = delete;
 
     // instanceStride: bytes per instance; instance attributes are float vectors.
-    void create(const MeshData& mesh, std::size_t instanceStride, const std::vector<VertexAttribute>& instanceAttributes);
+    void create(const MeshData& mesh, std::size_t instanceStride,
+                const std::vector<VertexAttribute>& instanceAttributes);
     // Uploads count instances and draws them in one call.
     void draw(const void* instances, std::size_t count);
     std::size_t indexCount() const { return indexCount_; }

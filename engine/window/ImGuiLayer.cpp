@@ -16,7 +16,8 @@ namespace {
 constexpr float kSizes[] = {15.0f, 22.0f, 32.0f, 46.0f, 68.0f};
 
 std::string findFont(const char* file) {
-    const char* folders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"};
+    const char* folders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
+                             "/usr/local/share/fonts/"};
     for (const char* folder : folders) {
         const std::string path = std::string(folder) + file;
         std::error_code error;

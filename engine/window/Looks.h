@@ -26,9 +26,9 @@ enum class ParticleStyle {
 
 // A mesh renderer's look beyond its mesh and transform.
 struct MeshLook {
-    float scale = 1.0f;    // times the object's scale
-    bool tracer = false;   // a streak from where it was a moment ago (bullets)
-    bool glow = false;     // unlit
+    float scale = 1.0f;   // times the object's scale
+    bool tracer = false;  // a streak from where it was a moment ago (bullets)
+    bool glow = false;    // unlit
 };
 
 // How a "Quad" renderer is drawn: a camera-facing card, or a gauge.
@@ -55,9 +55,9 @@ struct Looks {
     FigureShape defaultFigure;
     // The motion an animator state plays; unset: everything stands.
     std::function<MotionName(const std::string& stateName)> motionOfState;
-    std::map<std::string, MeshLook> meshes;            // by object name
-    std::map<std::string, QuadLook> quads;             // by object name
-    std::map<std::string, ParticleStyle> particles;    // by object name
+    std::map<std::string, MeshLook> meshes;          // by object name
+    std::map<std::string, QuadLook> quads;           // by object name
+    std::map<std::string, ParticleStyle> particles;  // by object name
     ParticleStyle defaultParticle = ParticleStyle::Sparks;
     // Colours of a scene without a camera (screens that are all views).
     Color backdropTop{0.10f, 0.13f, 0.24f, 1.0f};

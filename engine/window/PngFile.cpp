@@ -22,7 +22,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 std::uint32_t Picture::pixel(int x, int y) const {
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return static_cast<std::uint32_t>(rgba[at]) << 24 | static_cast<std::uint32_t>(rgba[at + 1]) << 16 |
            static_cast<std::uint32_t>(rgba[at + 2]) << 8 | rgba[at + 3];
 }
@@ -47,8 +48,8 @@ bool writePng(const std::filesystem::path& file, const Picture& picture, std::st
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y) {
-        rows[static_cast<std::size_t>(y)] =
-            const_cast<png_bytep>(picture.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) * 4);
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
+            picture.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) * 4);
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -106,7 +107,8 @@ bool readPng(const std::filesystem::path& file, Picture& picture, std::string& p
     picture.rgba.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4, 0);
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y) {
-        rows[static_cast<std::size_t>(y)] = picture.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) * 4;
+        rows[static_cast<std::size_t>(y)] =
+            picture.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) * 4;
     }
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);

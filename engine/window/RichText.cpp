@@ -10,11 +10,11 @@ namespace {
 
 bool parseColor(const std::string& value, Color& out) {
     static const std::map<std::string, Color> named = {
-        {"white", {1.0f, 1.0f, 1.0f, 1.0f}},  {"black", {0.0f, 0.0f, 0.0f, 1.0f}},
-        {"red", {1.0f, 0.2f, 0.2f, 1.0f}},    {"green", {0.3f, 0.9f, 0.3f, 1.0f}},
+        {"white", {1.0f, 1.0f, 1.0f, 1.0f}},   {"black", {0.0f, 0.0f, 0.0f, 1.0f}},
+        {"red", {1.0f, 0.2f, 0.2f, 1.0f}},     {"green", {0.3f, 0.9f, 0.3f, 1.0f}},
         {"yellow", {1.0f, 0.92f, 0.2f, 1.0f}}, {"orange", {1.0f, 0.6f, 0.1f, 1.0f}},
-        {"blue", {0.3f, 0.5f, 1.0f, 1.0f}},   {"grey", {0.6f, 0.6f, 0.6f, 1.0f}},
-        {"gray", {0.6f, 0.6f, 0.6f, 1.0f}},   {"cyan", {0.3f, 0.9f, 1.0f, 1.0f}},
+        {"blue", {0.3f, 0.5f, 1.0f, 1.0f}},    {"grey", {0.6f, 0.6f, 0.6f, 1.0f}},
+        {"gray", {0.6f, 0.6f, 0.6f, 1.0f}},    {"cyan", {0.3f, 0.9f, 1.0f, 1.0f}},
     };
     std::string v = value;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() - 2);
@@ -26,7 +26,9 @@ bool parseColor(const std::string& value, Color& out) {
     for (std::size_t i = 1; i < v.size(); ++i) {
         if (!std::isxdigit(static_cast<unsigned char>(v[i]))) return false;
     }
-    auto byte = [&](std::size_t at) { return static_cast<float>(std::strtol(v.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto byte = [&](std::size_t at) {
+        return static_cast<float>(std::strtol(v.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     out = Color(byte(1), byte(3), byte(5), v.size() == 9 ? byte(7) : 1.0f);
     return true;
 }

@@ -213,7 +213,8 @@ void SceneCollector::setCamera(const Camera& camera, float aspect, SceneDrawList
             out.view.passes.push_back(ImagePass{ImagePass::Kind::ColorGrading, grading->saturation, grading->contrast,
                                                 grading->brightness, grading->tint});
         } else if (const auto* glitch = dynamic_cast<const GlitchEffect*>(effect)) {
-            out.view.passes.push_back(ImagePass{ImagePass::Kind::Glitch, glitch->intensity, glitch->colorSplit, 0.0f, kWhite});
+            out.view.passes.push_back(
+                ImagePass{ImagePass::Kind::Glitch, glitch->intensity, glitch->colorSplit, 0.0f, kWhite});
         }
     }
 }
@@ -227,7 +228,8 @@ void SceneCollector::setLight(const Light& light, SceneDrawList& out) {
     out.light.color = light.color * light.intensity;
 }
 
-void SceneCollector::addFigure(const SkinnedMeshRenderer& renderer, std::vector<CapsuleInstance>& into, SceneDrawList& out) {
+void SceneCollector::addFigure(const SkinnedMeshRenderer& renderer, std::vector<CapsuleInstance>& into,
+                               SceneDrawList& out) {
     const GameObject& object = renderer.gameObject();
     const FigureShape* byObject = Looks::lookup(looks_.figuresByObject, object.name());
     poseInto(renderer, byObject ? *byObject : looks_.figure(renderer.mesh), into, out);
@@ -250,13 +252,14 @@ void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape
     const Mat4 world = object.transform().localToWorld();
     const float scale = maxScale(world);
     for (const FigureSegment& s : segments_) {
-        addSegment(into, Vec3(world * glm::vec4(s.a, 1.0f)), Vec3(world * glm::vec4(s.b, 1.0f)), s.radius * scale, s.color,
-                   s.glow);
+        addSegment(into, Vec3(world * glm::vec4(s.a, 1.0f)), Vec3(world * glm::vec4(s.b, 1.0f)), s.radius * scale,
+                   s.color, s.glow);
     }
     ++out.figures;
     // A soft shadow under the figure.
     const Vec3 foot(world[3]);
-    const float radius = (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * scale * std::max(shape.height, 0.8f) / 1.8f;
+    const float radius =
+        (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * scale * std::max(shape.height, 0.8f) / 1.8f;
     card(out.shadows, Vec3(foot.x, 0.012f, foot.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
          Color(0.0f, 0.0f, 0.0f, 0.35f), CardInstance::Disc);
 }
@@ -325,8 +328,8 @@ void SceneCollector::addQuad(const MeshRenderer& renderer, const GameObject& obj
         const Vec3 towardsEye = glm::normalize(out.view.eye - centre) * 0.01f;
         const Vec3 left = centre - right * (0.5f * width);
         if (shown > 0.0f) {
-            card(out.cards, left + right * (0.5f * shown) + towardsEye, right * (0.5f * shown), up * (0.5f * height), color,
-                 CardInstance::Solid);
+            card(out.cards, left + right * (0.5f * shown) + towardsEye, right * (0.5f * shown), up * (0.5f * height),
+                 color, CardInstance::Solid);
         }
         gauges_[&frame->gameObject()] = Gauge{left + right * shown + towardsEye, right, height, look->size.x};
         return;
@@ -335,7 +338,8 @@ void SceneCollector::addQuad(const MeshRenderer& renderer, const GameObject& obj
     const Vec3 scale = worldScale(object.transform());
     const Vec3 centre = Vec3(world[3]) + shakeOffset(object);
     const Vec2 size = look ? look->size : Vec2(1.0f);
-    card(out.cards, centre, right * (0.5f * size.x * scale.x), up * (0.5f * size.y * scale.y), color, CardInstance::Solid);
+    card(out.cards, centre, right * (0.5f * size.x * scale.x), up * (0.5f * size.y * scale.y), color,
+         CardInstance::Solid);
 }
 
 void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& out) {
@@ -350,7 +354,8 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
     const Quat rotation = object.transform().rotation();
     const float size = std::max(system.startSize.x, 0.01f);
     Color color = system.startColor;
-    std::uint64_t seed = mixBits(reinterpret_cast<std::uintptr_t>(&system) ^ (static_cast<std::uint64_t>(system.playCount()) << 32));
+    std::uint64_t seed =
+        mixBits(reinterpret_cast<std::uintptr_t>(&system) ^ (static_cast<std::uint64_t>(system.playCount()) << 32));
     const Vec3 right = out.view.right;
     const Vec3 up = out.view.up;
 
@@ -359,7 +364,8 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
             const float yaw = unitFloat(seed) * 6.2831853f;
             const float rise = 0.3f + 0.7f * unitFloat(seed);
             const float fast = speed * (0.6f + 0.6f * unitFloat(seed));
-            const Vec3 velocity = Vec3(std::cos(yaw) * (1.0f - rise * 0.5f), rise, std::sin(yaw) * (1.0f - rise * 0.5f)) * fast;
+            const Vec3 velocity =
+                Vec3(std::cos(yaw) * (1.0f - rise * 0.5f), rise, std::sin(yaw) * (1.0f - rise * 0.5f)) * fast;
             const Vec3 p = at + velocity * age + Vec3(0.0f, 0.5f * kGravity * age * age, 0.0f);
             const Vec3 v = velocity + Vec3(0.0f, kGravity * age, 0.0f);
             const float r = radius * (1.0f - life);
@@ -374,7 +380,8 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
             Color c = color;
             c.a = 1.0f - life;
             card(out.glows, at, right * flare, up * flare, c, CardInstance::Flare);
-            card(out.glows, at, right * flare * 0.45f, up * flare * 0.45f, Color(1.0f, 1.0f, 0.9f, c.a), CardInstance::Disc);
+            card(out.glows, at, right * flare * 0.45f, up * flare * 0.45f, Color(1.0f, 1.0f, 0.9f, c.a),
+                 CardInstance::Disc);
             break;
         }
         case ParticleStyle::Sparks: {
@@ -392,8 +399,8 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
             card(out.glows, at + Vec3(0.0f, radius * 0.3f, 0.0f), right * radius, up * radius,
                  Color(hot.r, hot.g, hot.b, 1.0f - life), CardInstance::Disc);
             Color smoke(0.2f, 0.18f, 0.16f, 0.6f * (1.0f - life));
-            card(out.cards, at + Vec3(0.0f, radius * 0.8f + life, 0.0f), right * radius * 1.2f, up * radius * 1.2f, smoke,
-                 CardInstance::Disc);
+            card(out.cards, at + Vec3(0.0f, radius * 0.8f + life, 0.0f), right * radius * 1.2f, up * radius * 1.2f,
+                 smoke, CardInstance::Disc);
             sparks(10, 4.0f, 0.035f);
             break;
         }
@@ -416,11 +423,13 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
             Color c = color;
             const auto& children = object.transform().children();
             if (!children.empty()) {
-                if (const auto* look = children.front()->gameObject().getComponent<Renderer>()) c = look->materialSlot.color();
+                if (const auto* look = children.front()->gameObject().getComponent<Renderer>())
+                    c = look->materialSlot.color();
             }
             c.a = 1.0f - life;
             const float width = size * g.unitWidth;
-            const Vec3 centre = g.fillEnd + g.right * (0.5f * width + 0.6f * age) + up * (1.2f * age + 0.5f * kGravity * age * age);
+            const Vec3 centre =
+                g.fillEnd + g.right * (0.5f * width + 0.6f * age) + up * (1.2f * age + 0.5f * kGravity * age * age);
             const float tilt = age * 6.0f;
             const Vec3 r = (g.right * std::cos(tilt) + up * std::sin(tilt)) * (0.5f * width);
             const Vec3 u = (up * std::cos(tilt) - g.right * std::sin(tilt)) * (0.5f * g.height);
@@ -441,7 +450,8 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
             }
             Color column = color;
             column.a = 0.5f * fade;
-            card(out.glows, at + Vec3(0.0f, size * 0.3f, 0.0f), right * radius * 0.6f, up * size * 0.35f, column, CardInstance::Disc);
+            card(out.glows, at + Vec3(0.0f, size * 0.3f, 0.0f), right * radius * 0.6f, up * size * 0.35f, column,
+                 CardInstance::Disc);
             break;
         }
         case ParticleStyle::Puff: {
@@ -453,9 +463,10 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
     }
 }
 
-void SceneCollector::card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up, Color color,
-                          CardInstance::Style style) {
-    into.push_back(CardInstance{glm::vec4(centre, static_cast<float>(style)), glm::vec4(right, 0.0f), glm::vec4(up, 0.0f), color});
+void SceneCollector::card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up,
+                          Color color, CardInstance::Style style) {
+    into.push_back(
+        CardInstance{glm::vec4(centre, static_cast<float>(style)), glm::vec4(right, 0.0f), glm::vec4(up, 0.0f), color});
 }
 
 }  // namespace engine

@@ -58,14 +58,15 @@ private:
 
     Kind kindOf(const Component& component);
     void addFigure(const SkinnedMeshRenderer& renderer, std::vector<CapsuleInstance>& into, SceneDrawList& out);
-    void poseInto(const Renderer& renderer, const FigureShape& shape, std::vector<CapsuleInstance>& into, SceneDrawList& out);
+    void poseInto(const Renderer& renderer, const FigureShape& shape, std::vector<CapsuleInstance>& into,
+                  SceneDrawList& out);
     void addMesh(const MeshRenderer& renderer, SceneDrawList& out);
     void addQuad(const MeshRenderer& renderer, const GameObject& object, SceneDrawList& out);
     void addParticles(const ParticleSystem& particles, SceneDrawList& out);
     void setCamera(const Camera& camera, float aspect, SceneDrawList& out);
     void setLight(const Light& light, SceneDrawList& out);
-    static void card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up, Color color,
-              CardInstance::Style style);
+    static void card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up,
+                     Color color, CardInstance::Style style);
 
     const Looks& looks_;
     std::unordered_map<std::type_index, Kind> kinds_;

@@ -63,13 +63,13 @@ struct SceneDrawList {
     ViewSetup view;
     LightSetup light;
     std::vector<BoxInstance> boxes;
-    std::vector<CapsuleInstance> capsules;               // figures of their own, bullets, sparks
-    std::vector<std::vector<CapsuleInstance>> batches;   // each combined batch: one draw
-    std::vector<CardInstance> shadows;                   // on the ground, blended
-    std::vector<CardInstance> cards;                     // blended (bars, chunks, smoke)
-    std::vector<CardInstance> glows;                     // added (flashes, fire)
-    int figures = 0;        // figures posed this frame
-    int batchFigures = 0;   // of them, in combined batches
+    std::vector<CapsuleInstance> capsules;              // figures of their own, bullets, sparks
+    std::vector<std::vector<CapsuleInstance>> batches;  // each combined batch: one draw
+    std::vector<CardInstance> shadows;                  // on the ground, blended
+    std::vector<CardInstance> cards;                    // blended (bars, chunks, smoke)
+    std::vector<CardInstance> glows;                    // added (flashes, fire)
+    int figures = 0;                                    // figures posed this frame
+    int batchFigures = 0;                               // of them, in combined batches
 
     void clear() {
         boxes.clear();

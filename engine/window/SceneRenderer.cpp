@@ -6,17 +6,17 @@ namespace {
 
 // Lighting shared by the lit shaders: a sky/ground ambient and one directional light, with a
 // little distance haze towards the sky colour.
-#define LIGHTING_GLSL                                                                        \
+#define LIGHTING_GLSL                                                                             \
     "uniform vec3 uToLight; uniform vec3 uLightColor; uniform vec3 uSky; uniform vec3 uGround;\n" \
-    "uniform vec3 uEye; uniform vec3 uHaze;\n"                                              \
-    "vec3 shade(vec3 base, vec3 n, vec3 world) {\n"                                         \
-    "  float d = max(dot(n, uToLight), 0.0);\n"                                             \
-    "  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);\n"                               \
-    "  vec3 v = normalize(uEye - world);\n"                                                 \
-    "  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;\n"                           \
-    "  vec3 c = base * (ambient + uLightColor * d * 0.75) + rim * uSky;\n"                   \
-    "  float haze = clamp((length(uEye - world) - 25.0) / 120.0, 0.0, 0.6);\n"              \
-    "  return mix(c, uHaze, haze);\n"                                                       \
+    "uniform vec3 uEye; uniform vec3 uHaze;\n"                                                    \
+    "vec3 shade(vec3 base, vec3 n, vec3 world) {\n"                                               \
+    "  float d = max(dot(n, uToLight), 0.0);\n"                                                   \
+    "  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);\n"                                     \
+    "  vec3 v = normalize(uEye - world);\n"                                                       \
+    "  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;\n"                                 \
+    "  vec3 c = base * (ambient + uLightColor * d * 0.75) + rim * uSky;\n"                        \
+    "  float haze = clamp((length(uEye - world) - 25.0) / 120.0, 0.0, 0.6);\n"                    \
+    "  return mix(c, uHaze, haze);\n"                                                             \
     "}\n"
 
 const char* kBoxVertex = R"(#version 330 core
@@ -322,11 +322,14 @@ SceneRenderer::SceneRenderer()
     cube_.create(cubeMesh(), sizeof(BoxInstance),
                  {{2, 4, 0}, {3, 4, 16}, {4, 4, 32}, {5, 4, 48}, {6, 4, offsetof(BoxInstance, color)}});
     capsule_.create(cardMesh(), sizeof(CapsuleInstance),
-                    {{2, 4, offsetof(CapsuleInstance, a)}, {3, 4, offsetof(CapsuleInstance, b)},
+                    {{2, 4, offsetof(CapsuleInstance, a)},
+                     {3, 4, offsetof(CapsuleInstance, b)},
                      {4, 4, offsetof(CapsuleInstance, color)}});
     card_.create(cardMesh(), sizeof(CardInstance),
-                 {{2, 4, offsetof(CardInstance, centre)}, {3, 4, offsetof(CardInstance, right)},
-                  {4, 4, offsetof(CardInstance, up)}, {5, 4, offsetof(CardInstance, color)}});
+                 {{2, 4, offsetof(CardInstance, centre)},
+                  {3, 4, offsetof(CardInstance, right)},
+                  {4, 4, offsetof(CardInstance, up)},
+                  {5, 4, offsetof(CardInstance, color)}});
     glGenVertexArrays(1, &emptyVao_);
 }
 
@@ -337,7 +340,8 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::ensureTargets(int width, int height) {
     for (int i = 0; i < 2; ++i) {
         auto& target = targets_[i];
-        if (!target || target->width != width || target->height != height) target = std::make_unique<Target>(width, height, i == 0);
+        if (!target || target->width != width || target->height != height)
+            target = std::make_unique<Target>(width, height, i == 0);
     }
 }
 

@@ -14,8 +14,8 @@ namespace engine {
 struct Tone {
     enum class Wave { Sine, Triangle, Square, Saw, Noise };
     Wave wave = Wave::Sine;
-    float start = 0.0f;     // seconds into the sound
-    float length = 0.2f;    // seconds
+    float start = 0.0f;   // seconds into the sound
+    float length = 0.2f;  // seconds
     float fromHz = 440.0f;
     float toHz = 440.0f;
     float volume = 0.5f;
@@ -27,6 +27,7 @@ struct Tone {
     float lowpass = 1.0f;       // 1 open; towards 0 darker
 };
 
-std::shared_ptr<const AudioClip> synthesise(const std::string& name, const std::vector<Tone>& tones, int sampleRate = 44100);
+std::shared_ptr<const AudioClip> synthesise(const std::string& name, const std::vector<Tone>& tones,
+                                            int sampleRate = 44100);
 
 }  // namespace engine

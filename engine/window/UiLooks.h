@@ -12,17 +12,32 @@ namespace engine {
 
 struct SpriteLook {
     enum class Icon {
-        Panel,    // a rounded panel with a rim
-        Button,   // a raised button face
-        Plain,    // a flat rectangle
-        Coin, Gem, Star, StarEmpty, StarRow, Lock, Play, Video, Close, Back, Home, Gear, Cart, Soldier, Zombie, Beast,
-        Frame,    // an outline only
-        Text,     // the look's text only
+        Panel,   // a rounded panel with a rim
+        Button,  // a raised button face
+        Plain,   // a flat rectangle
+        Coin,
+        Gem,
+        Star,
+        StarEmpty,
+        StarRow,
+        Lock,
+        Play,
+        Video,
+        Close,
+        Back,
+        Home,
+        Gear,
+        Cart,
+        Soldier,
+        Zombie,
+        Beast,
+        Frame,  // an outline only
+        Text,   // the look's text only
     };
     Icon icon = Icon::Panel;
-    Color color{0.0f};  // alpha 0: the image's own colour
-    std::string text;   // drawn on the icon (Text, Panel and Button)
-    int count = 0;      // StarRow: stars lit out of three
+    Color color{0.0f};      // alpha 0: the image's own colour
+    std::string text;       // drawn on the icon (Text, Panel and Button)
+    int count = 0;          // StarRow: stars lit out of three
     bool onButton = false;  // the icon sits on a button face of its colour
 };
 

@@ -24,9 +24,12 @@ constexpr float kPi = 3.14159265f;
 ImU32 u32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImVec2 v2(Vec2 p) { return ImVec2(p.x, p.y); }
 Color shade(const Color& c, float f) {
-    return Color(std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f), c.a);
+    return Color(std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f),
+                 c.a);
 }
-Color towardsWhite(const Color& c, float f) { return Color(c.r + (1.0f - c.r) * f, c.g + (1.0f - c.g) * f, c.b + (1.0f - c.b) * f, c.a); }
+Color towardsWhite(const Color& c, float f) {
+    return Color(c.r + (1.0f - c.r) * f, c.g + (1.0f - c.g) * f, c.b + (1.0f - c.b) * f, c.a);
+}
 Color withAlpha(Color c, float a) {
     c.a = a;
     return c;
@@ -74,8 +77,8 @@ void stickFigure(ImDrawList& d, const UiRect& r, ImU32 color, bool reaching, flo
 
 }  // namespace
 
-void UiPainter::drawButtonFace(ImDrawList& d, const UiRect& rect, const Color& color, bool hover, bool down, bool enabled,
-                               float scale) {
+void UiPainter::drawButtonFace(ImDrawList& d, const UiRect& rect, const Color& color, bool hover, bool down,
+                               bool enabled, float scale) {
     Color face = enabled ? color : greyed(color);
     if (enabled && hover) face = towardsWhite(face, 0.18f);
     if (enabled && down) face = shade(face, 0.8f);
@@ -85,11 +88,12 @@ void UiPainter::drawButtonFace(ImDrawList& d, const UiRect& rect, const Color& c
     d.AddRectFilled(v2(rect.min() + Vec2(0.0f, depth) + lift), v2(rect.max() + lift), u32(shade(face, 0.6f)), rounding);
     d.AddRectFilled(v2(rect.min() + lift), v2(rect.max() - Vec2(0.0f, depth) + lift), u32(face), rounding);
     // A soft highlight over the upper half.
-    const UiRect gloss{rect.x + 3.0f * scale, rect.y + 2.0f * scale + lift.y, rect.width - 6.0f * scale, rect.height * 0.4f};
+    const UiRect gloss{rect.x + 3.0f * scale, rect.y + 2.0f * scale + lift.y, rect.width - 6.0f * scale,
+                       rect.height * 0.4f};
     d.AddRectFilled(v2(gloss.min()), v2(gloss.max()), u32(withAlpha(Color(1.0f), 0.14f * face.a)), rounding * 0.8f);
     if (hover && enabled) {
-        d.AddRect(v2(rect.min() + lift), v2(rect.max() - Vec2(0.0f, depth) + lift), u32(withAlpha(Color(1.0f), 0.7f)), rounding,
-                  0, 2.0f * scale);
+        d.AddRect(v2(rect.min() + lift), v2(rect.max() - Vec2(0.0f, depth) + lift), u32(withAlpha(Color(1.0f), 0.7f)),
+                  rounding, 0, 2.0f * scale);
     }
 }
 
@@ -107,8 +111,10 @@ void UiPainter::drawIcon(ImDrawList& d, const SpriteLook& look, const UiRect& re
             const float rounding = std::min(18.0f * scale, 0.25f * std::min(rect.width, rect.height));
             d.AddRectFilled(v2(rect.min()), v2(rect.max()), fill, rounding);
             d.AddRectFilled(v2(rect.min()), ImVec2(rect.x + rect.width, rect.y + std::min(rect.height, 40.0f * scale)),
-                            u32(withAlpha(towardsWhite(color, 0.2f), color.a * 0.5f)), rounding, ImDrawFlags_RoundCornersTop);
-            d.AddRect(v2(rect.min()), v2(rect.max()), u32(withAlpha(towardsWhite(color, 0.5f), color.a)), rounding, 0, line);
+                            u32(withAlpha(towardsWhite(color, 0.2f), color.a * 0.5f)), rounding,
+                            ImDrawFlags_RoundCornersTop);
+            d.AddRect(v2(rect.min()), v2(rect.max()), u32(withAlpha(towardsWhite(color, 0.5f), color.a)), rounding, 0,
+                      line);
             break;
         }
         case Icon::Button: drawButtonFace(d, rect, color, false, false, true, scale); break;
@@ -136,17 +142,23 @@ void UiPainter::drawIcon(ImDrawList& d, const SpriteLook& look, const UiRect& re
         case Icon::StarRow: {
             const float size = std::min(rect.height, rect.width / 3.2f);
             for (int i = 0; i < 3; ++i) {
-                const Vec2 at(rect.x + rect.width * 0.5f + (static_cast<float>(i) - 1.0f) * size * 1.05f, rect.y + rect.height * 0.5f);
+                const Vec2 at(rect.x + rect.width * 0.5f + (static_cast<float>(i) - 1.0f) * size * 1.05f,
+                              rect.y + rect.height * 0.5f);
                 const bool lit = i < look.count;
-                star(d, at + Vec2(0.0f, size * 0.04f), size * 0.5f, size * 0.21f, u32(Color(0.0f, 0.0f, 0.0f, 0.45f * color.a)), 0.0f);
-                star(d, at, size * 0.46f, size * 0.2f, lit ? fill : u32(Color(0.25f, 0.25f, 0.3f, 0.8f * color.a)), 0.0f);
+                star(d, at + Vec2(0.0f, size * 0.04f), size * 0.5f, size * 0.21f,
+                     u32(Color(0.0f, 0.0f, 0.0f, 0.45f * color.a)), 0.0f);
+                star(d, at, size * 0.46f, size * 0.2f, lit ? fill : u32(Color(0.25f, 0.25f, 0.3f, 0.8f * color.a)),
+                     0.0f);
             }
             break;
         }
-        case Icon::StarEmpty: star(d, c, r * 0.92f, r * 0.4f, u32(withAlpha(Color(0.1f, 0.1f, 0.12f, 1.0f), 0.6f * color.a)), 0.0f); break;
+        case Icon::StarEmpty:
+            star(d, c, r * 0.92f, r * 0.4f, u32(withAlpha(Color(0.1f, 0.1f, 0.12f, 1.0f), 0.6f * color.a)), 0.0f);
+            break;
         case Icon::Lock: {
             d.AddCircle(ImVec2(c.x, c.y - r * 0.15f), r * 0.38f, fill, 24, line * 1.6f);
-            d.AddRectFilled(ImVec2(c.x - r * 0.6f, c.y - r * 0.1f), ImVec2(c.x + r * 0.6f, c.y + r * 0.75f), fill, r * 0.12f);
+            d.AddRectFilled(ImVec2(c.x - r * 0.6f, c.y - r * 0.1f), ImVec2(c.x + r * 0.6f, c.y + r * 0.75f), fill,
+                            r * 0.12f);
             d.AddCircleFilled(ImVec2(c.x, c.y + r * 0.25f), r * 0.12f, dark, 12);
             break;
         }
@@ -155,15 +167,18 @@ void UiPainter::drawIcon(ImDrawList& d, const SpriteLook& look, const UiRect& re
                                 ImVec2(c.x - r * 0.45f, c.y + r * 0.6f), fill);
             break;
         case Icon::Video:
-            d.AddRectFilled(ImVec2(c.x - r * 0.85f, c.y - r * 0.5f), ImVec2(c.x + r * 0.35f, c.y + r * 0.5f), fill, r * 0.15f);
+            d.AddRectFilled(ImVec2(c.x - r * 0.85f, c.y - r * 0.5f), ImVec2(c.x + r * 0.35f, c.y + r * 0.5f), fill,
+                            r * 0.15f);
             d.AddTriangleFilled(ImVec2(c.x + r * 0.35f, c.y), ImVec2(c.x + r * 0.9f, c.y - r * 0.45f),
                                 ImVec2(c.x + r * 0.9f, c.y + r * 0.45f), fill);
             d.AddTriangleFilled(ImVec2(c.x - r * 0.45f, c.y - r * 0.28f), ImVec2(c.x + r * 0.05f, c.y),
                                 ImVec2(c.x - r * 0.45f, c.y + r * 0.28f), dark);
             break;
         case Icon::Close:
-            d.AddLine(ImVec2(c.x - r * 0.5f, c.y - r * 0.5f), ImVec2(c.x + r * 0.5f, c.y + r * 0.5f), fill, line * 2.0f);
-            d.AddLine(ImVec2(c.x + r * 0.5f, c.y - r * 0.5f), ImVec2(c.x - r * 0.5f, c.y + r * 0.5f), fill, line * 2.0f);
+            d.AddLine(ImVec2(c.x - r * 0.5f, c.y - r * 0.5f), ImVec2(c.x + r * 0.5f, c.y + r * 0.5f), fill,
+                      line * 2.0f);
+            d.AddLine(ImVec2(c.x + r * 0.5f, c.y - r * 0.5f), ImVec2(c.x - r * 0.5f, c.y + r * 0.5f), fill,
+                      line * 2.0f);
             break;
         case Icon::Back:
             d.AddTriangleFilled(ImVec2(c.x - r * 0.75f, c.y), ImVec2(c.x - r * 0.05f, c.y - r * 0.6f),
@@ -187,7 +202,8 @@ void UiPainter::drawIcon(ImDrawList& d, const SpriteLook& look, const UiRect& re
             break;
         }
         case Icon::Cart:
-            d.AddRectFilled(ImVec2(c.x - r * 0.7f, c.y - r * 0.35f), ImVec2(c.x + r * 0.7f, c.y + r * 0.7f), fill, r * 0.15f);
+            d.AddRectFilled(ImVec2(c.x - r * 0.7f, c.y - r * 0.35f), ImVec2(c.x + r * 0.7f, c.y + r * 0.7f), fill,
+                            r * 0.15f);
             d.AddCircle(ImVec2(c.x, c.y - r * 0.35f), r * 0.35f, fill, 20, line * 1.4f);
             break;
         case Icon::Soldier: stickFigure(d, sq, fill, false, std::max(2.0f, sq.height * 0.07f)); break;
@@ -197,7 +213,8 @@ void UiPainter::drawIcon(ImDrawList& d, const SpriteLook& look, const UiRect& re
             const ImVec2 back(c.x - r * 0.55f, c.y), front(c.x + r * 0.45f, c.y - r * 0.05f);
             d.AddLine(back, front, fill, t * 1.6f);
             d.AddCircleFilled(ImVec2(c.x + r * 0.7f, c.y - r * 0.3f), r * 0.2f, fill, 16);
-            for (float x : {-0.5f, -0.3f, 0.3f, 0.45f}) d.AddLine(ImVec2(c.x + r * x, c.y), ImVec2(c.x + r * x, c.y + r * 0.6f), fill, t);
+            for (float x : {-0.5f, -0.3f, 0.3f, 0.45f})
+                d.AddLine(ImVec2(c.x + r * x, c.y), ImVec2(c.x + r * x, c.y + r * 0.6f), fill, t);
             d.AddLine(back, ImVec2(c.x - r * 0.85f, c.y - r * 0.35f), fill, t);
             break;
         }
@@ -228,7 +245,8 @@ void UiPainter::drawText(ImDrawList& d, const UiRect& rect, const std::string& t
             lines.emplace_back();
             float width = 0.0f;
             for (const TextRun& run : line) {
-                const float runScale = run.size > 0.0f && pixels > 0.0f ? std::clamp(run.size * scale() / pixels, 0.3f, 3.0f) : 1.0f;
+                const float runScale =
+                    run.size > 0.0f && pixels > 0.0f ? std::clamp(run.size * scale() / pixels, 0.3f, 3.0f) : 1.0f;
                 // Words with the spaces that follow them.
                 std::size_t start = 0;
                 while (start < run.text.size()) {
@@ -272,8 +290,8 @@ void UiPainter::drawText(ImDrawList& d, const UiRect& rect, const std::string& t
             ImFont* f = fonts_.font(pieceSize, p.bold || bold);
             const float baselineShift = (size - pieceSize) * 0.8f;
             if (shadow) {
-                d.AddText(f, pieceSize, ImVec2(x + drop, y + baselineShift + drop), u32(Color(0.0f, 0.0f, 0.0f, 0.55f * p.color.a)),
-                          p.text.c_str());
+                d.AddText(f, pieceSize, ImVec2(x + drop, y + baselineShift + drop),
+                          u32(Color(0.0f, 0.0f, 0.0f, 0.55f * p.color.a)), p.text.c_str());
             }
             d.AddText(f, pieceSize, ImVec2(x, y + baselineShift), u32(p.color), p.text.c_str());
             x += measure(p, size);
@@ -334,7 +352,9 @@ void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButto
     if (rect.width <= 0.0f || rect.height <= 0.0f) return;
     const SpriteLook* look = image.sprite.empty() ? nullptr : looks_.sprite(image.sprite);
     Color color = image.drawnColor();
-    if (look && look->color.a > 0.0f) color = Color(look->color.r * color.r, look->color.g * color.g, look->color.b * color.b, look->color.a * color.a);
+    if (look && look->color.a > 0.0f)
+        color =
+            Color(look->color.r * color.r, look->color.g * color.g, look->color.b * color.b, look->color.a * color.a);
     if (color.a <= 0.0f) return;
     const bool isButton = button != nullptr;
     const bool hover = isButton && hovered() == button;
@@ -356,8 +376,8 @@ void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButto
             drawButtonFace(d, rect, color, hover, down, enabled, scale());
         } else {
             d.AddRectFilled(v2(rect.min()), v2(rect.max()), u32(color), 8.0f * scale());
-            drawText(d, rect, image.sprite, std::min(rect.height * 0.3f, 18.0f * scale()), Color(0.0f, 0.0f, 0.0f, 0.7f * color.a), 1,
-                     false, false, false);
+            drawText(d, rect, image.sprite, std::min(rect.height * 0.3f, 18.0f * scale()),
+                     Color(0.0f, 0.0f, 0.0f, 0.7f * color.a), 1, false, false, false);
         }
         return;
     }
@@ -365,7 +385,8 @@ void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButto
         drawButtonFace(d, rect, color, hover, down, enabled, scale());
     } else if (look->onButton) {
         drawButtonFace(d, rect, shade(color, 0.75f), hover, down, enabled, scale());
-        const UiRect inner{rect.x + rect.width * 0.3f, rect.y + rect.height * 0.18f, rect.width * 0.4f, rect.height * 0.4f};
+        const UiRect inner{rect.x + rect.width * 0.3f, rect.y + rect.height * 0.18f, rect.width * 0.4f,
+                           rect.height * 0.4f};
         drawIcon(d, *look, inner, towardsWhite(color, 0.35f), scale());
     } else {
         Color c = enabled ? color : greyed(color);
@@ -373,15 +394,16 @@ void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButto
         drawIcon(d, *look, rect, c, scale());
     }
     if (!look->text.empty()) {
-        drawText(d, rect, look->text, std::min(rect.height * 0.45f, 26.0f * scale()), Color(1.0f, 1.0f, 1.0f, color.a), 1, false, true,
-                 true);
+        drawText(d, rect, look->text, std::min(rect.height * 0.45f, 26.0f * scale()), Color(1.0f, 1.0f, 1.0f, color.a),
+                 1, false, true, true);
     }
 }
 
 void UiPainter::paintLabel(const UILabel& label, const UiRect& rect, ImDrawList& d) {
-    const int alignment = label.alignment == TextAlignment::Left ? 0 : (label.alignment == TextAlignment::Right ? 2 : 1);
-    drawText(d, rect, label.text, label.fontSize * scale(), label.color, alignment, label.richText, label.fontSize >= 40.0f,
-             true);
+    const int alignment =
+        label.alignment == TextAlignment::Left ? 0 : (label.alignment == TextAlignment::Right ? 2 : 1);
+    drawText(d, rect, label.text, label.fontSize * scale(), label.color, alignment, label.richText,
+             label.fontSize >= 40.0f, true);
 }
 
 namespace {

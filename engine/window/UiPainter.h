@@ -49,7 +49,8 @@ public:
     // when the pointer is over it.
     static void drawButtonFace(ImDrawList& drawList, const UiRect& rect, const Color& color, bool hover, bool down,
                                bool enabled, float scale);
-    static void drawIcon(ImDrawList& drawList, const SpriteLook& look, const UiRect& rect, const Color& color, float scale);
+    static void drawIcon(ImDrawList& drawList, const SpriteLook& look, const UiRect& rect, const Color& color,
+                         float scale);
     // Text in a rectangle: wrapped, aligned (0 left, 1 centre, 2 right), centred vertically and
     // shrunk to fit; rich text follows its markup.
     void drawText(ImDrawList& drawList, const UiRect& rect, const std::string& text, float pixels, const Color& color,

@@ -21,7 +21,8 @@ UiRect OverlayCanvas::place(Vec2 anchor, Vec2 offset, Vec2 size) const {
 }
 
 void OverlayCanvas::fill(const UiRect& rect, const Color& color, float rounding) {
-    drawList_.AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), u32(color), rounding * scale());
+    drawList_.AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height), u32(color),
+                            rounding * scale());
 }
 
 void OverlayCanvas::panel(const UiRect& rect, const Color& color) {
@@ -32,8 +33,8 @@ void OverlayCanvas::icon(const UiRect& rect, SpriteLook::Icon icon, const Color&
     UiPainter::drawIcon(drawList_, SpriteLook{icon, color, {}}, rect, color, scale());
 }
 
-void OverlayCanvas::text(const UiRect& rect, const std::string& text, float referencePixels, const Color& color, int alignment,
-                         bool bold, bool shadow) {
+void OverlayCanvas::text(const UiRect& rect, const std::string& text, float referencePixels, const Color& color,
+                         int alignment, bool bold, bool shadow) {
     painter_.drawText(drawList_, rect, text, referencePixels * scale(), color, alignment, false, bold, shadow);
 }
 
@@ -43,8 +44,8 @@ bool OverlayCanvas::button(const UiRect& rect, const std::string& caption, const
     UiPainter::drawButtonFace(drawList_, rect, color, hover, hover && down_ && pressedHere, enabled, scale());
     UiRect label = rect;
     label.height -= 4.0f * scale();
-    painter_.drawText(drawList_, label, caption, std::min(rect.height * 0.45f, 28.0f * scale()), Color(1.0f), 1, false, true,
-                      true);
+    painter_.drawText(drawList_, label, caption, std::min(rect.height * 0.45f, 28.0f * scale()), Color(1.0f), 1, false,
+                      true, true);
     return enabled && released_ && hover && pressedHere;
 }
 

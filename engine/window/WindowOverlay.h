@@ -17,10 +17,16 @@ class UiPainter;
 
 class OverlayCanvas {
 public:
-    OverlayCanvas(ImDrawList& drawList, const UiPainter& painter, float width, float height, Vec2 pointer, bool pointerDown,
-                  bool released, Vec2 pressedAt)
-        : drawList_(drawList), painter_(painter), width_(width), height_(height), pointer_(pointer), down_(pointerDown),
-          released_(released), pressedAt_(pressedAt) {}
+    OverlayCanvas(ImDrawList& drawList, const UiPainter& painter, float width, float height, Vec2 pointer,
+                  bool pointerDown, bool released, Vec2 pressedAt)
+        : drawList_(drawList),
+          painter_(painter),
+          width_(width),
+          height_(height),
+          pointer_(pointer),
+          down_(pointerDown),
+          released_(released),
+          pressedAt_(pressedAt) {}
 
     float width() const { return width_; }
     float height() const { return height_; }

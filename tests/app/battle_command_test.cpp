@@ -17,8 +17,8 @@ using test_support::TempDir;
 
 namespace {
 
-const char* const kKeys[] = {"stage", "seed", "won", "gameTime", "playerUnitsInit", "playerUnitsLeft",
-                             "enemyUnitsLeft", "stars", "gameCoins", "frames"};
+const char* const kKeys[] = {"stage",           "seed",           "won",   "gameTime",  "playerUnitsInit",
+                             "playerUnitsLeft", "enemyUnitsLeft", "stars", "gameCoins", "frames"};
 
 // The value text of a top-level member of a flat JSON object ("" when missing).
 std::string field(const std::string& json, const std::string& key) {
@@ -87,8 +87,8 @@ TEST(BattleCommand, SameSeedAndArgumentsGiveTheSameBattle) {
 
 TEST(BattleCommand, SandboxBattlePaysNothingAndSavesNothing) {
     TempDir dir;
-    const auto result = battle(dir, {"--stage", "SANDBOX", "--seed", "5", "--army", "foot=10,hand=5",
-                                     "--zombies", "foot=6,tank=2,hoodie=2,weapon=2,snapper=1"});
+    const auto result = battle(dir, {"--stage", "SANDBOX", "--seed", "5", "--army", "foot=10,hand=5", "--zombies",
+                                     "foot=6,tank=2,hoodie=2,weapon=2,snapper=1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(field(result.out, "stage"), "SANDBOX");
     EXPECT_EQ(intField(result.out, "stars"), 0);
@@ -110,23 +110,23 @@ TEST(BattleCommand, TonberryBattleOnALaterWorldPaysItsBonusAndLeavesTheRecord) {
 
 TEST(BattleCommand, BadArgumentsAreRefusedWithStatusTwoAndNothingSaved) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seed", "1", "--army", "foot=1"},                                  // no stage
-        {"--stage", "1_1", "--army", "foot=1"},                               // no seed
+        {"--seed", "1", "--army", "foot=1"},     // no stage
+        {"--stage", "1_1", "--army", "foot=1"},  // no seed
         {"--stage", "1_1", "--seed", "-4", "--army", "foot=1"},
         {"--stage", "1_1", "--seed", "abc", "--army", "foot=1"},
         {"--stage", "1_10", "--seed", "1", "--army", "foot=1"},
         {"--stage", "6_1", "--seed", "1", "--army", "foot=1", "--tonberry"},
-        {"--stage", "2_3", "--seed", "1", "--army", "foot=1"},                // no force without --tonberry
-        {"--stage", "1_1", "--seed", "1"},                                    // army of 0
+        {"--stage", "2_3", "--seed", "1", "--army", "foot=1"},  // no force without --tonberry
+        {"--stage", "1_1", "--seed", "1"},                      // army of 0
         {"--stage", "1_1", "--seed", "1", "--army", "foot=0"},
         {"--stage", "1_1", "--seed", "1", "--army", "tank=2"},
         {"--stage", "1_1", "--seed", "1", "--army", "foot=-2"},
         {"--stage", "1_1", "--seed", "1", "--army", "foot:2"},
         {"--stage", "1_1", "--seed", "1", "--army", "foot=2,"},
         {"--stage", "1_1", "--seed", "1", "--army", "foot=2,foot=3"},
-        {"--stage", "1_1", "--seed", "1", "--army", "foot=30,hand=21"},      // over 50
+        {"--stage", "1_1", "--seed", "1", "--army", "foot=30,hand=21"},  // over 50
         {"--stage", "1_1", "--seed", "1", "--army", "foot=1", "--zombies", "foot=1"},
-        {"--stage", "SANDBOX", "--seed", "1", "--army", "foot=1"},            // empty sandbox force
+        {"--stage", "SANDBOX", "--seed", "1", "--army", "foot=1"},  // empty sandbox force
         {"--stage", "SANDBOX", "--seed", "1", "--army", "foot=1", "--zombies", "dog=1"},
         {"--stage", "SANDBOX", "--seed", "1", "--army", "foot=1", "--zombies", "foot=40,snapper=11"},
         {"--stage", "SANDBOX", "--seed", "1", "--army", "foot=1", "--zombies", "foot=1", "--tonberry"},

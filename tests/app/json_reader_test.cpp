@@ -24,11 +24,11 @@ TEST(JsonReader, DecodesStringEscapesToUtf8) {
         {R"("\b\f\n\r\t")", "\b\f\n\r\t"},
         {R"("\u0041\u001f")", "A\x1f"},
         {R"("\u0000x")", std::string("\0x", 2)},
-        {R"("\u00e9\u00E9")", "\xC3\xA9\xC3\xA9"},                           // two bytes, either case of hex
-        {R"("\u20ac")", "\xE2\x82\xAC"},                                     // three bytes
-        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},                           // a surrogate pair: one code point
-        {R"("\udbff\udfff")", "\xF4\x8F\xBF\xBF"},                           // the last code point
-        {"\"caf\xC3\xA9 \xFF\"", "caf\xC3\xA9 \xFF"},                        // bytes as written, even invalid UTF-8
+        {R"("\u00e9\u00E9")", "\xC3\xA9\xC3\xA9"},     // two bytes, either case of hex
+        {R"("\u20ac")", "\xE2\x82\xAC"},               // three bytes
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},     // a surrogate pair: one code point
+        {R"("\udbff\udfff")", "\xF4\x8F\xBF\xBF"},     // the last code point
+        {"\"caf\xC3\xA9 \xFF\"", "caf\xC3\xA9 \xFF"},  // bytes as written, even invalid UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -63,9 +63,9 @@ TEST(JsonReader, RefusesTextThatIsNotJson) {
         R"("\x")",
         R"("\u12")",
         R"("\u12g4")",
-        R"("\ud800")",         // a high surrogate alone
-        R"("\ud800\u0041")",   // followed by no low one
-        R"("\udc00")",         // a low surrogate alone
+        R"("\ud800")",        // a high surrogate alone
+        R"("\ud800\u0041")",  // followed by no low one
+        R"("\udc00")",        // a low surrogate alone
         std::string(100, '[') + std::string(100, ']'),
     };
     for (const std::string& text : bad) {

@@ -69,7 +69,8 @@ ProgramResult play(const TempDir& dir, const std::vector<std::string>& script, s
     std::ofstream out(file);
     for (const auto& line : script) out << line << '\n';
     out.close();
-    std::vector<std::string> args{"play", "--headless", "--data-dir", dir.str(), "--seed", "5", "--script", file.string()};
+    std::vector<std::string> args{"play",   "--headless", "--data-dir", dir.str(),
+                                  "--seed", "5",          "--script",   file.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return runGame(args);
 }
@@ -81,8 +82,8 @@ constexpr const char* kToTitle = "frames 4";
 
 TEST(PlayCommand, AFirstLaunchShowsThePolicyGateAndAcceptingItShowsTheMenu) {
     TempDir dir;
-    const auto result = play(dir, {"dump", "# the boot scene first", kToTitle, "dump", "press acceptPrivacyPolicy",
-                                   "dump"});
+    const auto result =
+        play(dir, {"dump", "# the boot scene first", kToTitle, "dump", "press acceptPrivacyPolicy", "dump"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto dumps = lines(result.out);
     ASSERT_EQ(dumps.size(), 3u) << result.out;
@@ -131,8 +132,8 @@ TEST(PlayCommand, TheNextLaunchShowsTheWholeMenuWithoutTheGateAndKeepsTheCoins) 
 TEST(PlayCommand, TheLockedSandboxShowsItsNoticeUntilClosed) {
     TempDir dir;
     ASSERT_EQ(play(dir, {kToTitle, "press acceptPrivacyPolicy"}).exitCode, 0);
-    const auto result = play(dir, {kToTitle, "press toSandboxSelectScreen", "frames 2", "dump",
-                                   "press hideSandboxLocked", "dump"});
+    const auto result =
+        play(dir, {kToTitle, "press toSandboxSelectScreen", "frames 2", "dump", "press hideSandboxLocked", "dump"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto dumps = lines(result.out);
     ASSERT_EQ(dumps.size(), 2u);
@@ -144,9 +145,9 @@ TEST(PlayCommand, TheLockedSandboxShowsItsNoticeUntilClosed) {
 
 TEST(PlayCommand, SettingsCreditsAndLinksThroughPressAndCall) {
     TempDir dir;
-    const auto result = play(dir, {kToTitle, "press goTermsOfService", "press acceptPrivacyPolicy",
-                                   "press showSettingsMenu", "dump", "call showCredits", "dump", "press hideCredits",
-                                   "press hideSettingsMenu", "dump"});
+    const auto result =
+        play(dir, {kToTitle, "press goTermsOfService", "press acceptPrivacyPolicy", "press showSettingsMenu", "dump",
+                   "call showCredits", "dump", "press hideCredits", "press hideSettingsMenu", "dump"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto dumps = lines(result.out);
     ASSERT_EQ(dumps.size(), 3u);
@@ -160,8 +161,8 @@ TEST(PlayCommand, SettingsCreditsAndLinksThroughPressAndCall) {
 
 TEST(PlayCommand, PlayLeadsFromTheTitleToStageSelection) {
     TempDir dir;
-    const auto result = play(dir, {kToTitle, "press acceptPrivacyPolicy", "press toStageSelectScreen", "dump",
-                                   "frames 1", "dump"});
+    const auto result =
+        play(dir, {kToTitle, "press acceptPrivacyPolicy", "press toStageSelectScreen", "dump", "frames 1", "dump"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto dumps = lines(result.out);
     ASSERT_EQ(dumps.size(), 2u);
@@ -232,9 +233,11 @@ TEST(PlayCommand, CommandLineProblems) {
         // Without --headless the run needs a window; SDL is given no video driver here (below).
         {{"play", "--data-dir", dir.str(), "--script", script.string()}, 1, "no display"},
         {{"play", "--headless", "--data-dir", dir.str()}, 2, "--script"},
-        {{"play", "--headless", "--data-dir", dir.str(), "--script", (dir.path() / "none.txt").string()}, 2,
+        {{"play", "--headless", "--data-dir", dir.str(), "--script", (dir.path() / "none.txt").string()},
+         2,
          "cannot read the script"},
-        {{"play", "--headless", "--data-dir", dir.str(), "--window", "wide", "--script", script.string()}, 2,
+        {{"play", "--headless", "--data-dir", dir.str(), "--window", "wide", "--script", script.string()},
+         2,
          "--window"},
         {{"play", "--headless", "--data-dir", dir.str(), "--seed", "-3", "--script", script.string()}, 2, "--seed"},
         {{"play", "--headless", "--data-dir", dir.str(), "--fast", "--script", script.string()}, 2, "unknown option"},

@@ -33,11 +33,11 @@ TEST(PrefsCommand, SetAndGetUseEachKeysValueForm) {
         bool enciphered;
     };
     const std::vector<Case> cases = {
-        {"NO_PLAYERCOINS", "120", true},          {"NO_PLAYERGEMS", "-3", true},
-        {"CLEARED_STAGE_1_4", "2", true},         {"CURRENT_STICKHANDGUN_AMMO_LEVEL", "3", true},
-        {"UNLOCKED_UNIT_HANDGUN", "Yea", true},   {"FREE_TONBERRY_APPEAR", "Tonberry", true},
-        {"SOME_FUTURE_KEY", "a & <b>", true},     {"FIRST_GAME_ENTRY", "1", false},
-        {"SANDBOX_MODE_UNLOCKED", "1", false},    {"ACCEPT_PRIVACY_POLICY", "YES", false},
+        {"NO_PLAYERCOINS", "120", true},        {"NO_PLAYERGEMS", "-3", true},
+        {"CLEARED_STAGE_1_4", "2", true},       {"CURRENT_STICKHANDGUN_AMMO_LEVEL", "3", true},
+        {"UNLOCKED_UNIT_HANDGUN", "Yea", true}, {"FREE_TONBERRY_APPEAR", "Tonberry", true},
+        {"SOME_FUTURE_KEY", "a & <b>", true},   {"FIRST_GAME_ENTRY", "1", false},
+        {"SANDBOX_MODE_UNLOCKED", "1", false},  {"ACCEPT_PRIVACY_POLICY", "YES", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -84,11 +84,11 @@ TEST(ReplayPace, PauseRunsNothingButTheFramesAskedForOneByOne) {
 
 TEST(ReplayOptions, RefusesWhatTheBattleAndTheLabRefuse) {
     const std::vector<std::vector<std::string>> refused = {
-        {"--stage", "1_5", "--army", "foot=3"},                                      // no seed
-        {"--seed", "1", "--army", "foot=3"},                                         // no stage
-        {"--stage", "1_5", "--seed", "1"},                                           // no army
-        {"--stage", "9_9", "--seed", "1", "--army", "foot=3"},                       // no such stage
-        {"--stage", "1_5", "--seed", "1", "--army", "foot=51"},                      // over the formation
+        {"--stage", "1_5", "--army", "foot=3"},                                        // no seed
+        {"--seed", "1", "--army", "foot=3"},                                           // no stage
+        {"--stage", "1_5", "--seed", "1"},                                             // no army
+        {"--stage", "9_9", "--seed", "1", "--army", "foot=3"},                         // no such stage
+        {"--stage", "1_5", "--seed", "1", "--army", "foot=51"},                        // over the formation
         {"--stage", "1_5", "--seed", "1", "--army", "foot=3", "--zombies", "foot=2"},  // zombies outside the sandbox
         {"--stage", "1_5", "--seed", "1", "--army", "foot=3", "--levels", "foot.AMMO=2"},  // a stat foot lacks
         {"--stage", "1_5", "--seed", "1", "--army", "foot=3", "--levels", "foot.HP=4"},    // over the highest level
@@ -104,14 +104,16 @@ TEST(ReplayOptions, RefusesWhatTheBattleAndTheLabRefuse) {
         EXPECT_THROW(app::parseReplayOptions(args), app::UsageError) << line;
     }
     // The executable says why with exit status 2, before any window is opened.
-    const ProgramResult result = runGame({"replay", "--stage", "1_5", "--seed", "1", "--army", "foot=3", "--frames-per-step", "3"});
+    const ProgramResult result =
+        runGame({"replay", "--stage", "1_5", "--seed", "1", "--army", "foot=3", "--frames-per-step", "3"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("1/8 1/4 1/2 1 2 4 8"), std::string::npos) << result.err;
 }
 
 TEST(ReplayOptions, LevelsBecomeTheStoreTheLabGivesThatBattle) {
-    const app::ReplayOptions options = app::parseReplayOptions(
-        {"--stage", "1_BOSS", "--seed", "4", "--army", "foot=11,hand=5", "--levels", "foot.ATTACK=3,hand.HP=2", "--frames-per-step", "1/4"});
+    const app::ReplayOptions options =
+        app::parseReplayOptions({"--stage", "1_BOSS", "--seed", "4", "--army", "foot=11,hand=5", "--levels",
+                                 "foot.ATTACK=3,hand.HP=2", "--frames-per-step", "1/4"});
     const app::SimulatePlan plan = app::parseSimulatePlan(
         {"--stage", "1_BOSS", "--army", "foot=11,hand=5", "--levels", "foot.ATTACK=3,hand.HP=2", "--runs", "1"});
     ASSERT_TRUE(options.storedLevels);
@@ -188,9 +190,10 @@ protected:
 
 // The pace changes on the way: paused, one frame at a time, slow, then fast to the end. None of
 // it may change the battle.
-const std::vector<std::string> kChangingPace = {
-    "frames 30", "key pause", "frames 4", "key step", "frames 2", "key step", "frames 2", "key space",
-    "key slower", "key slower", "frames 12", "key faster", "key faster", "key faster", "key faster", "key faster", "settle", "quit"};
+const std::vector<std::string> kChangingPace = {"frames 30",  "key pause",  "frames 4",   "key step",   "frames 2",
+                                                "key step",   "frames 2",   "key space",  "key slower", "key slower",
+                                                "frames 12",  "key faster", "key faster", "key faster", "key faster",
+                                                "key faster", "settle",     "quit"};
 
 // A replay prints the JSON of `stick-legion battle` for the same battle: upgrade levels from the
 // data folder, from --levels (fought by the battle on a folder holding the same levels), and
@@ -198,16 +201,22 @@ const std::vector<std::string> kChangingPace = {
 TEST_F(ReplayOnDisplay, PrintsTheBattlesJsonAtAnyPace) {
     const struct {
         const char* name;
-        std::vector<std::string> battle;                        // the battle's own arguments
+        std::vector<std::string> battle;                         // the battle's own arguments
         std::vector<std::pair<std::string, std::string>> saved;  // progress saved before the battle
-        std::string levels;                                     // the replay's --levels instead
+        std::string levels;                                      // the replay's --levels instead
     } cases[] = {
-        {"stage 1_5 on a data folder with upgrades", {"--stage", "1_5", "--seed", "7", "--army", "foot=10,hand=2"},
-         {{"CURRENT_STICKFOOTSOLDIERS_HP_LEVEL", "2"}, {"CURRENT_STICKHANDGUN_ATTACK_LEVEL", "3"}}, ""},
-        {"the boss with --levels", {"--stage", "1_BOSS", "--seed", "4", "--army", "foot=11,hand=5"},
+        {"stage 1_5 on a data folder with upgrades",
+         {"--stage", "1_5", "--seed", "7", "--army", "foot=10,hand=2"},
+         {{"CURRENT_STICKFOOTSOLDIERS_HP_LEVEL", "2"}, {"CURRENT_STICKHANDGUN_ATTACK_LEVEL", "3"}},
+         ""},
+        {"the boss with --levels",
+         {"--stage", "1_BOSS", "--seed", "4", "--army", "foot=11,hand=5"},
          {{"CURRENT_STICKFOOTSOLDIERS_ATTACK_LEVEL", "3"}, {"CURRENT_STICKFOOTSOLDIERS_HP_LEVEL", "3"}},
          "foot.ATTACK=3,foot.HP=3"},
-        {"the sandbox", {"--stage", "SANDBOX", "--seed", "2", "--army", "machine=4", "--zombies", "tank=2,snapper=1"}, {}, ""},
+        {"the sandbox",
+         {"--stage", "SANDBOX", "--seed", "2", "--army", "machine=4", "--zombies", "tank=2,snapper=1"},
+         {},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,8 +243,9 @@ TEST_F(ReplayOnDisplay, PrintsTheBattlesJsonAtAnyPace) {
 
 // Frames under way and the settled result are drawn; the result panel's gold line is there.
 TEST_F(ReplayOnDisplay, DrawsTheBattleAndItsResult) {
-    const ProgramResult result = replay({"--stage", "1_1", "--seed", "1", "--army", "foot=8", "--frames-per-step", "4"},
-                                        {"frames 100", "screenshot {under_way}", "settle", "frames 60", "screenshot {result}"});
+    const ProgramResult result =
+        replay({"--stage", "1_1", "--seed", "1", "--army", "foot=8", "--frames-per-step", "4"},
+               {"frames 100", "screenshot {under_way}", "settle", "frames 60", "screenshot {result}"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\"won\":true"), std::string::npos) << result.out;
     expectDrawn("under_way");
@@ -256,9 +266,9 @@ TEST_F(ReplayOnDisplay, LeavesTheDataFolderAsItWas) {
     TempDir dir;
     prefs(dir, "NO_PLAYERCOINS", "120");
     const auto before = runGame({"prefs", "--data-dir", dir.str(), "dump"});
-    const ProgramResult result = replay({"--data-dir", dir.str(), "--stage", "1_5", "--seed", "7", "--army", "foot=12",
-                                         "--frames-per-step", "8"},
-                                        {"settle", "quit"});
+    const ProgramResult result = replay(
+        {"--data-dir", dir.str(), "--stage", "1_5", "--seed", "7", "--army", "foot=12", "--frames-per-step", "8"},
+        {"settle", "quit"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\"won\":true"), std::string::npos) << result.out;
     EXPECT_EQ(runGame({"prefs", "--data-dir", dir.str(), "dump"}).out, before.out);
@@ -267,12 +277,14 @@ TEST_F(ReplayOnDisplay, LeavesTheDataFolderAsItWas) {
 // A bad script line ends the replay with its number and status 2; closing before the end
 // prints no result.
 TEST_F(ReplayOnDisplay, ScriptMistakesAndAnEarlyCloseAreReported) {
-    const ProgramResult bad = replay({"--stage", "1_1", "--seed", "1", "--army", "foot=8"}, {"frames 2", "key sideways"});
+    const ProgramResult bad =
+        replay({"--stage", "1_1", "--seed", "1", "--army", "foot=8"}, {"frames 2", "key sideways"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
     EXPECT_TRUE(bad.out.empty()) << bad.out;
 
-    const ProgramResult early = replay({"--stage", "1_1", "--seed", "1", "--army", "foot=8"}, {"frames 10", "key escape", "frames 5000"});
+    const ProgramResult early =
+        replay({"--stage", "1_1", "--seed", "1", "--army", "foot=8"}, {"frames 10", "key escape", "frames 5000"});
     EXPECT_EQ(early.exitCode, 0) << early.err;
     EXPECT_TRUE(early.out.empty()) << early.out;
     EXPECT_NE(early.err.find("closed at frame 10, before the battle ended"), std::string::npos) << early.err;

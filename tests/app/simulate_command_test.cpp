@@ -74,8 +74,8 @@ ProgramResult simulate(std::vector<std::string> args) {
 struct LabCase {
     const char* stage;
     const char* army;
-    std::vector<std::string> extra;  // further arguments of both commands
-    const char* levels;              // --levels of the lab, "" for none
+    std::vector<std::string> extra;                          // further arguments of both commands
+    const char* levels;                                      // --levels of the lab, "" for none
     std::vector<std::pair<std::string, std::string>> prefs;  // the same levels, stored for the battle
 };
 
@@ -84,20 +84,28 @@ struct LabCase {
 TEST(SimulateCommand, EachBattleIsTheBattleOfItsSeed) {
     const std::vector<LabCase> cases = {
         {"1_5", "foot=12,hand=3", {}, "", {}},
-        {"1_BOSS", "foot=11,hand=5", {}, "foot.ATTACK=2,foot.HP=3,hand.AMMO=2",
-         {{"CURRENT_STICKFOOTSOLDIERS_ATTACK_LEVEL", "2"}, {"CURRENT_STICKFOOTSOLDIERS_HP_LEVEL", "3"},
+        {"1_BOSS",
+         "foot=11,hand=5",
+         {},
+         "foot.ATTACK=2,foot.HP=3,hand.AMMO=2",
+         {{"CURRENT_STICKFOOTSOLDIERS_ATTACK_LEVEL", "2"},
+          {"CURRENT_STICKFOOTSOLDIERS_HP_LEVEL", "3"},
           {"CURRENT_STICKHANDGUN_AMMO_LEVEL", "2"}}},
         {"2_4", "foot=6", {"--tonberry"}, "", {}},
-        {"SANDBOX", "foot=2,hand=3,rail=1", {"--zombies", "tank=8,snapper=1"}, "hand.HP=3,hand.ATTACK=3,rail.ATTACK=5",
-         {{"CURRENT_STICKHANDGUN_HP_LEVEL", "3"}, {"CURRENT_STICKHANDGUN_ATTACK_LEVEL", "3"},
+        {"SANDBOX",
+         "foot=2,hand=3,rail=1",
+         {"--zombies", "tank=8,snapper=1"},
+         "hand.HP=3,hand.ATTACK=3,rail.ATTACK=5",
+         {{"CURRENT_STICKHANDGUN_HP_LEVEL", "3"},
+          {"CURRENT_STICKHANDGUN_ATTACK_LEVEL", "3"},
           {"CURRENT_STICKRAILGUN_ATTACK_LEVEL", "5"}}},
     };
     for (const LabCase& c : cases) {
         SCOPED_TRACE(c.stage);
         TempDir dir;
         const auto csvFile = dir.path() / "battles.csv";
-        std::vector<std::string> lab{"--stage", c.stage, "--army", c.army, "--runs", "2", "--seed", "41",
-                                     "--csv", csvFile.string(), "--quiet"};
+        std::vector<std::string> lab{"--stage", c.stage, "--army", c.army,           "--runs", "2",
+                                     "--seed",  "41",    "--csv",  csvFile.string(), "--quiet"};
         lab.insert(lab.end(), c.extra.begin(), c.extra.end());
         if (*c.levels) lab.insert(lab.end(), {"--levels", c.levels});
         const ProgramResult labRun = simulate(lab);
@@ -112,8 +120,8 @@ TEST(SimulateCommand, EachBattleIsTheBattleOfItsSeed) {
             for (const auto& [key, value] : c.prefs) {
                 ASSERT_EQ(runGame({"prefs", "--data-dir", data.str(), "set", key, value}).exitCode, 0);
             }
-            std::vector<std::string> battle{"battle", "--data-dir", data.str(), "--stage", c.stage, "--seed", seed,
-                                            "--army", c.army};
+            std::vector<std::string> battle{"battle", "--data-dir", data.str(), "--stage", c.stage,
+                                            "--seed", seed,         "--army",   c.army};
             battle.insert(battle.end(), c.extra.begin(), c.extra.end());
             const ProgramResult alone = runGame(battle);
             ASSERT_EQ(alone.exitCode, 0) << alone.err;
@@ -139,9 +147,9 @@ TEST(SimulateCommand, ResultsDoNotDependOnTheNumberOfJobs) {
     auto run = [&](const std::string& jobs) {
         const auto csvFile = dir.path() / ("jobs" + jobs + ".csv");
         const auto chartFile = dir.path() / ("jobs" + jobs + ".svg");
-        const ProgramResult result =
-            simulate({"--stage", "1_4", "--stage", "1_BOSS", "--army", "foot=10", "--sweep", "hand=3..4", "--runs", "3",
-                      "--seed", "5", "--jobs", jobs, "--csv", csvFile.string(), "--chart", chartFile.string(), "--quiet"});
+        const ProgramResult result = simulate({"--stage", "1_4", "--stage", "1_BOSS", "--army", "foot=10", "--sweep",
+                                               "hand=3..4", "--runs", "3", "--seed", "5", "--jobs", jobs, "--csv",
+                                               csvFile.string(), "--chart", chartFile.string(), "--quiet"});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err.find("simulate:"), std::string::npos) << "no progress with --quiet";
         auto table = lines(result.out);
@@ -163,10 +171,10 @@ TEST(SimulateCommand, ResultsDoNotDependOnTheNumberOfJobs) {
         const auto row = split(rows[i], ',');
         keys.push_back(row[0] + " hand=" + row[2] + " seed " + row[1]);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "1_4 hand=3 seed 5", "1_4 hand=3 seed 6", "1_4 hand=3 seed 7", "1_4 hand=4 seed 5",
-                        "1_4 hand=4 seed 6", "1_4 hand=4 seed 7", "1_BOSS hand=3 seed 5", "1_BOSS hand=3 seed 6",
-                        "1_BOSS hand=3 seed 7", "1_BOSS hand=4 seed 5", "1_BOSS hand=4 seed 6", "1_BOSS hand=4 seed 7"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"1_4 hand=3 seed 5", "1_4 hand=3 seed 6", "1_4 hand=3 seed 7",
+                                              "1_4 hand=4 seed 5", "1_4 hand=4 seed 6", "1_4 hand=4 seed 7",
+                                              "1_BOSS hand=3 seed 5", "1_BOSS hand=3 seed 6", "1_BOSS hand=3 seed 7",
+                                              "1_BOSS hand=4 seed 5", "1_BOSS hand=4 seed 6", "1_BOSS hand=4 seed 7"}));
     ASSERT_EQ(oneTable.size(), 1u + 4) << "a header and a line per stage and sweep value";
     EXPECT_EQ(oneTable[1].rfind("1_4 ", 0), 0u);
     EXPECT_EQ(oneTable[4].rfind("1_BOSS ", 0), 0u);
@@ -180,9 +188,9 @@ TEST(SimulateStatistics, WilsonIntervalOfKnownCases) {
         long successes, trials;
         double low, high;
     };
-    for (const Case& c : {Case{0, 10, 0.0, 0.2775}, Case{10, 10, 0.7225, 1.0}, Case{5, 10, 0.2366, 0.7634},
-                          Case{16, 20, 0.5840, 0.9193}, Case{81, 263, 0.2553, 0.3662}, Case{1, 1, 0.2065, 1.0},
-                          Case{0, 0, 0.0, 1.0}}) {
+    for (const Case& c :
+         {Case{0, 10, 0.0, 0.2775}, Case{10, 10, 0.7225, 1.0}, Case{5, 10, 0.2366, 0.7634},
+          Case{16, 20, 0.5840, 0.9193}, Case{81, 263, 0.2553, 0.3662}, Case{1, 1, 0.2065, 1.0}, Case{0, 0, 0.0, 1.0}}) {
         SCOPED_TRACE(std::to_string(c.successes) + "/" + std::to_string(c.trials));
         const app::Interval interval = app::wilsonInterval(c.successes, c.trials);
         EXPECT_NEAR(interval.low, c.low, 5e-5);
@@ -252,8 +260,8 @@ TEST(SimulateCommand, InterruptStopsWithTheSummaryOfWhatFinished) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    std::vector<std::string> args{STICK_LEGION_BINARY, "simulate", "--stage", "1_BOSS", "--army", "foot=20,hand=15,machine=15",
-                                  "--runs", "100000", "--jobs", "2"};
+    std::vector<std::string> args{STICK_LEGION_BINARY,          "simulate", "--stage", "1_BOSS", "--army",
+                                  "foot=20,hand=15,machine=15", "--runs",   "100000",  "--jobs", "2"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -14,12 +14,14 @@ TEST(WholeNumberArgument, OneOptionalSignAndDigitsInRange) {
         std::string text;
         std::optional<std::int64_t> value;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"0", 0},      {"+7", 7},      {"-7", -7},    {"100", 100},  {"-100", -100},
         {"101", {}},   {"+-5", {}},    {"-+5", {}},   {"++5", {}},   {"--5", {}},
         {"+", {}},     {"-", {}},      {"", {}},      {" 5", {}},    {"5 ", {}},
         {"5x", {}},    {"0x5", {}},    {"1e2", {}},   {"99999999999999999999", {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
         if (c.value) {
@@ -29,7 +31,8 @@ TEST(WholeNumberArgument, OneOptionalSignAndDigitsInRange) {
                 app::parseInteger(c.text, "the count", -100, 100);
                 ADD_FAILURE() << "accepted";
             } catch (const app::UsageError& error) {
-                EXPECT_NE(std::string(error.what()).find("the count must be a whole number from -100 to 100"), std::string::npos)
+                EXPECT_NE(std::string(error.what()).find("the count must be a whole number from -100 to 100"),
+                          std::string::npos)
                     << error.what();
             }
         }

@@ -213,7 +213,6 @@ public:
     void runUntil(const std::function<bool()>& condition, float seconds, const char* what) {
         EXPECT_TRUE(engine.runUntil(condition, static_cast<std::int64_t>(seconds * 60.0f))) << what;
     }
-
 };
 
 }  // namespace battle_test

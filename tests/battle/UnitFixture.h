@@ -72,7 +72,8 @@ public:
     // A unit of that kind, soldiers facing -x and zombies +x. Not yet started: run a frame.
     UnitController* spawn(UnitList kind, const Vec3& at) {
         const bool soldier = static_cast<int>(kind) <= static_cast<int>(UnitList::StickBazooka);
-        GameObject* unit = eng.instantiate(content::unitTemplate(kind), at, engine::yawDegrees(soldier ? -90.0f : 90.0f));
+        GameObject* unit =
+            eng.instantiate(content::unitTemplate(kind), at, engine::yawDegrees(soldier ? -90.0f : 90.0f));
         return unit->getComponent<UnitController>();
     }
 

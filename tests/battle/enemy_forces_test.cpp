@@ -39,7 +39,10 @@ TEST(EnemyForces, EveryStagePlacesItsCountOfEnemies) {
         {"1_7", 15, {{K::Hoodie, 15}}, {K::Hoodie, 4, 8}},
         {"1_8", 10, {{K::Weapon, 10}}, {K::Weapon, 4, 8}},
         {"1_9", 15, {{K::Tank, 5}, {K::Hoodie, 5}, {K::Weapon, 5}}, {K::Weapon, 4, 8}},
-        {"1_BOSS", 52, {{K::Foot, 18}, {K::Tank, 8}, {K::Hoodie, 10}, {K::Weapon, 14}, {K::Snapper, 2}}, {K::Snapper, 5, 6}},
+        {"1_BOSS",
+         52,
+         {{K::Foot, 18}, {K::Tank, 8}, {K::Hoodie, 10}, {K::Weapon, 14}, {K::Snapper, 2}},
+         {K::Snapper, 5, 6}},
     };
     for (const Case& c : cases) {
         const auto force = campaignForce(c.stage);
@@ -80,9 +83,9 @@ TEST(EnemyForces, BossStageFillsTheGridRowByRowThenTheSnappers) {
     }
     EXPECT_EQ(places.size(), 50u);
     EXPECT_EQ(force[0].kind, K::Hoodie);
-    EXPECT_EQ(force[13].kind, K::Tank);   // row 2 slot 3
-    EXPECT_EQ(force[23].kind, K::Weapon); // row 3 slot 3
-    EXPECT_EQ(force[46].kind, K::Weapon); // row 5 slot 6
+    EXPECT_EQ(force[13].kind, K::Tank);    // row 2 slot 3
+    EXPECT_EQ(force[23].kind, K::Weapon);  // row 3 slot 3
+    EXPECT_EQ(force[46].kind, K::Weapon);  // row 5 slot 6
     EXPECT_EQ(force[50], (EnemyPlacement{K::Snapper, 2, 3}));
     EXPECT_EQ(force[51], (EnemyPlacement{K::Snapper, 5, 6}));
 }
@@ -102,7 +105,7 @@ TEST(EnemyForces, SandboxOrderPutsSnappersLastFromTheBackRow) {
     const auto order = sandboxPlacingOrder({2, 1, 1, 1, 2});
     using K = EnemyKind;
     const std::vector<SandboxUnit> expected = {
-        {K::Foot, false}, {K::Foot, false}, {K::Tank, false}, {K::Hoodie, false},
+        {K::Foot, false},   {K::Foot, false},   {K::Tank, false},   {K::Hoodie, false},
         {K::Weapon, false}, {K::Snapper, true}, {K::Snapper, true},
     };
     EXPECT_EQ(order, expected);

@@ -93,11 +93,10 @@ TEST(ControllerVictory, StarRulesOnTheField) {
         int coins;
     };
     const Case cases[] = {
-        {"1_6", 3, 1, 80.0f, 2, 30},   // 33 % alive
-        {"1_1", 4, 2, 60.0f, 2, 20},   // 50 %, exactly 60 s: no time star
-        {"1_1", 4, 1, 59.0f, 2, 20},   // 25 %, only the time star
-        {"1_1", 4, 4, 10.0f, 3, 30},
-        {"1_2", 4, 1, 61.0f, 1, 10},
+        {"1_6", 3, 1, 80.0f, 2, 30},  // 33 % alive
+        {"1_1", 4, 2, 60.0f, 2, 20},  // 50 %, exactly 60 s: no time star
+        {"1_1", 4, 1, 59.0f, 2, 20},  // 25 %, only the time star
+        {"1_1", 4, 4, 10.0f, 3, 30}, {"1_2", 4, 1, 61.0f, 1, 10},
     };
     for (const Case& kase : cases) {
         SCOPED_TRACE(kase.stage);

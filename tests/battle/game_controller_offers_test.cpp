@@ -31,7 +31,7 @@ using engine::UISystem;
 namespace {
 
 constexpr int kStartCoins = 100;
-constexpr int kHeldCoins = 12;   // half the army's price, paid at launch
+constexpr int kHeldCoins = 12;    // half the army's price, paid at launch
 constexpr int kStageReward = 30;  // a first three-star clear of "1_1"
 constexpr const char* kGemPack2 = "com.farrowtk.gravemarcharena.shop_gems2_1_99";
 
@@ -127,9 +127,9 @@ protected:
     // Every way the battle could credit again: the offer's buttons, and advert reports that come
     // twice or late.
     void tryEveryPathAgain() {
-        for (const char* operation : {"hideViewDoubleCoins", "hideViewHalfCoinsLost", "useGemToDoubleCoins",
-                                      "useGemToHalfCoinsLost", "completedVideoSuccess", "completedVideoFail",
-                                      "useVideoToDoubleCoins", "useVideoToHalfCoinsLost"}) {
+        for (const char* operation :
+             {"hideViewDoubleCoins", "hideViewHalfCoinsLost", "useGemToDoubleCoins", "useGemToHalfCoinsLost",
+              "completedVideoSuccess", "completedVideoFail", "useVideoToDoubleCoins", "useVideoToHalfCoinsLost"}) {
             EXPECT_TRUE(c->invoke(operation)) << operation;
         }
         ads->HandleUserEarnedReward(engine::Reward{});
@@ -176,8 +176,10 @@ const CreditCase kCreditCases[] = {
     {"VictoryClosed", Outcome::Victory, Choice::Close, kStageReward + kHeldCoins, 0, "30", false, 0},
     {"VictoryGem", Outcome::Victory, Choice::Gem, 2 * kStageReward + kHeldCoins, 1, "60", false, 1},
     {"VictoryVideoWatched", Outcome::Victory, Choice::VideoWatched, 2 * kStageReward + kHeldCoins, 0, "60", false, 1},
-    {"VictoryVideoClosedEarly", Outcome::Victory, Choice::VideoClosedEarly, kStageReward + kHeldCoins, 0, "30", true, 0},
-    {"VictoryVideoFailedToShow", Outcome::Victory, Choice::VideoFailedToShow, kStageReward + kHeldCoins, 0, "30", true, 0},
+    {"VictoryVideoClosedEarly", Outcome::Victory, Choice::VideoClosedEarly, kStageReward + kHeldCoins, 0, "30", true,
+     0},
+    {"VictoryVideoFailedToShow", Outcome::Victory, Choice::VideoFailedToShow, kStageReward + kHeldCoins, 0, "30", true,
+     0},
     {"DefeatClosed", Outcome::Defeat, Choice::Close, 0, 0, "-12", false, 0},
     {"DefeatGem", Outcome::Defeat, Choice::Gem, kHeldCoins, 1, "0", false, 1},
     {"DefeatVideoWatched", Outcome::Defeat, Choice::VideoWatched, kHeldCoins, 0, "0", false, 1},

@@ -64,7 +64,8 @@ TEST_F(BattleSceneTest, GuideMarkersLayOutFiveRowsPerSideFrontToBack) {
 }
 
 TEST_F(BattleSceneTest, GoalSpheresOfBothTagsStandAtTheFarEnds) {
-    for (const auto& [tag, sign] : {std::pair<std::string, float>{"GoalSphere-Player", -1.0f}, {"GoalSphere-Enemy", 1.0f}}) {
+    for (const auto& [tag, sign] :
+         {std::pair<std::string, float>{"GoalSphere-Player", -1.0f}, {"GoalSphere-Enemy", 1.0f}}) {
         const auto spheres = engine.findGameObjectsWithTag(tag);
         ASSERT_GE(spheres.size(), 2u) << tag;
         std::set<float> zs;
@@ -83,16 +84,17 @@ TEST_F(BattleSceneTest, GoalSpheresOfBothTagsStandAtTheFarEnds) {
 
 TEST_F(BattleSceneTest, ControllerCarriesItsViewsTemplatesAndSounds) {
     ASSERT_NE(controller, nullptr);
-    for (const auto& view : {controller->viewGameStart, controller->viewStageCompleteSuccess, controller->viewDoubleCoins,
-                             controller->viewStageCompleteFail, controller->viewHalfCoins, controller->viewStageCompleteSandbox,
-                             controller->viewUnlockedNewUnit, controller->viewVideoFail, controller->viewShop,
-                             controller->viewloadingText}) {
+    for (const auto& view : {controller->viewGameStart, controller->viewStageCompleteSuccess,
+                             controller->viewDoubleCoins, controller->viewStageCompleteFail, controller->viewHalfCoins,
+                             controller->viewStageCompleteSandbox, controller->viewUnlockedNewUnit,
+                             controller->viewVideoFail, controller->viewShop, controller->viewloadingText}) {
         ASSERT_TRUE(view);
         EXPECT_FALSE(view->isVisible()) << view->name();
     }
     EXPECT_EQ(controller->viewStageCompleteSuccess->name(), "viewStageCompleteSuccess");
     EXPECT_EQ(controller->txt_GameCoins->name(), "txt_GameCoins");
-    EXPECT_TRUE(controller->btnSelectStage && controller->btnHome && controller->btnSelectStageFail && controller->btnHomeFail);
+    EXPECT_TRUE(controller->btnSelectStage && controller->btnHome && controller->btnSelectStageFail &&
+                controller->btnHomeFail);
     for (const auto& star : controller->starsStageCompleteSuccess) {
         ASSERT_TRUE(star);
         EXPECT_FALSE(star->activeSelf());
@@ -100,17 +102,18 @@ TEST_F(BattleSceneTest, ControllerCarriesItsViewsTemplatesAndSounds) {
     EXPECT_TRUE(controller->mainCameraGrp->activeSelf());
     EXPECT_FALSE(controller->victoryCameraGrp->activeSelf());
     EXPECT_TRUE(controller->sceneSoundSource && controller->enemyMeshCombiner && controller->currSceneLoader);
-    for (const auto* recipe : {&controller->templatePlayer_1_StickFootSoldier, &controller->templatePlayer_5_StickBazooka,
-                               &controller->templateEnemy_3_ZombieHoodieSoldier, &controller->templateEnemyBoss_1_ZombieSnapper,
-                               &controller->templateEnemy_99_ZombieTonberry, &controller->meleeHitFXEnemyTemplate}) {
+    for (const auto* recipe :
+         {&controller->templatePlayer_1_StickFootSoldier, &controller->templatePlayer_5_StickBazooka,
+          &controller->templateEnemy_3_ZombieHoodieSoldier, &controller->templateEnemyBoss_1_ZombieSnapper,
+          &controller->templateEnemy_99_ZombieTonberry, &controller->meleeHitFXEnemyTemplate}) {
         EXPECT_TRUE(static_cast<bool>(*recipe)) << recipe->name;
     }
     EXPECT_EQ(controller->soundReady->name, "ready");
     EXPECT_GT(controller->soundVictory->length(), 0.0f);
 
     // A pooled sound plays when handed out and goes back to "SoundEffects" after its clip.
-    engine::GameObject* sound = engine.instantiate(controller->getSoundEffectMelee1(), engine::Vec3(0.0f),
-                                                   engine::identityRotation());
+    engine::GameObject* sound =
+        engine.instantiate(controller->getSoundEffectMelee1(), engine::Vec3(0.0f), engine::identityRotation());
     auto* destroyMe = sound->getComponent<TK_DestroyMe>();
     ASSERT_NE(destroyMe, nullptr);
     EXPECT_EQ(destroyMe->poolName, com::FarrowTK::Constants::POOL_SOUND_EFFECTS);

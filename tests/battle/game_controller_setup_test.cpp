@@ -185,7 +185,6 @@ TEST(ControllerSetup, StageWithoutAForceNeverStartsTheCountdown) {
     EXPECT_FALSE(c.viewGameStart->isVisible());
 }
 
-
 TEST(ControllerSetup, EveryStageCountsExactlyTheEnemiesItPlaces) {
     for (const char* stage : {"1_1", "1_2", "1_3", "1_4", "1_5", "1_6", "1_7", "1_8", "1_9", "1_BOSS"}) {
         BattleRig rig;
@@ -323,7 +322,8 @@ TEST(ControllerOutcome, DeadEnemiesLeaveTheMergedMeshInOneBatchPerFrame) {
     auto* combiner = c.enemyMeshCombiner.get();
     ASSERT_EQ(combiner->memberCount(), 3u);
     auto zombies = rig.units("ZombieFootSoldier");
-    c.getEnemyMeshObjsToRemove().emplace_back(zombies[0]->transform().find("Body")->gameObject().sharedAs<engine::GameObject>());
+    c.getEnemyMeshObjsToRemove().emplace_back(
+        zombies[0]->transform().find("Body")->gameObject().sharedAs<engine::GameObject>());
     rig.engine.step();
     EXPECT_EQ(combiner->memberCount(), 3u) << "nothing leaves the mesh before the battle runs";
     rig.runCountdown();
@@ -331,7 +331,11 @@ TEST(ControllerOutcome, DeadEnemiesLeaveTheMergedMeshInOneBatchPerFrame) {
     EXPECT_EQ(combiner->memberCount(), 2u);
     const int applies = combiner->applyCount();
     for (int i = 1; i < 3; ++i) {
-        c.getEnemyMeshObjsToRemove().emplace_back(zombies[static_cast<std::size_t>(i)]->transform().find("Body")->gameObject().sharedAs<engine::GameObject>());
+        c.getEnemyMeshObjsToRemove().emplace_back(zombies[static_cast<std::size_t>(i)]
+                                                      ->transform()
+                                                      .find("Body")
+                                                      ->gameObject()
+                                                      .sharedAs<engine::GameObject>());
     }
     rig.engine.step();
     EXPECT_EQ(combiner->memberCount(), 0u);

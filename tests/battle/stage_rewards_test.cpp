@@ -35,11 +35,11 @@ TEST(StageRewards, StarsBySurvivalAndTime) {
         {"1_5", 2, 10, 70.0f, false, false},  // 20 % misses 30
         {"1_5", 2, 10, 59.9f, true, false},   // only the time star: shown as star 2
         {"1_5", 3, 10, 59.9f, true, true},
-        {"1_1", 5, 10, 60.0f, true, false},   // exactly 60.0 s earns no time star
-        {"1_1", 4, 10, 30.0f, true, false},   // 40 % misses 50, the time star becomes star 2
+        {"1_1", 5, 10, 60.0f, true, false},  // exactly 60.0 s earns no time star
+        {"1_1", 4, 10, 30.0f, true, false},  // 40 % misses 50, the time star becomes star 2
         {"1_4", 5, 10, 30.0f, true, true},
         {"1_BOSS", 0, 50, 900.0f, true, true},  // the boss stage always shows three
-        {"2_3", 10, 10, 1.0f, false, false},  // beyond the first world: one star
+        {"2_3", 10, 10, 1.0f, false, false},    // beyond the first world: one star
         {"SANDBOX", 10, 10, 1.0f, false, false},
     };
     for (const Case& c : cases) {
@@ -71,13 +71,14 @@ TEST(StageRewards, RewardTableAgainstTheStoredRecord) {
         {2, {10, 20, 40}, {0, 0, 3}},
         {3, {10, 20, 30}, {0, 0, 0}},
     };
-    const auto check = [](const char* stage, const Row (&rows)[4]) {
+    const auto check = [](const char* stage, const Row(&rows)[4]) {
         for (const Row& row : rows) {
             for (int stars = 1; stars <= 3; ++stars) {
                 const auto award = rewards::stageCoins(stage, stars, row.prev);
                 const auto i = static_cast<std::size_t>(stars - 1);
                 EXPECT_EQ(award.coins, row.coins[i]) << stage << " prev " << row.prev << " stars " << stars;
-                EXPECT_EQ(award.recordToSave.value_or(0), row.saved[i]) << stage << " prev " << row.prev << " stars " << stars;
+                EXPECT_EQ(award.recordToSave.value_or(0), row.saved[i])
+                    << stage << " prev " << row.prev << " stars " << stars;
             }
         }
     };
@@ -132,8 +133,8 @@ TEST(StageRewards, StagesOutsideTheRulesPayNothing) {
 
 TEST(StageRewards, TonberryBonusByWorld) {
     const std::pair<const char*, int> cases[] = {
-        {"1_1", 100}, {"1_9", 100}, {"2_1", 150}, {"2_9", 150}, {"3_4", 200},
-        {"4_7", 300}, {"5_9", 500}, {"1_BOSS", 100}, {"2_BOSS", 100}, {"6_1", 100}, {"5_0", 100},
+        {"1_1", 100}, {"1_9", 100},    {"2_1", 150},    {"2_9", 150}, {"3_4", 200}, {"4_7", 300},
+        {"5_9", 500}, {"1_BOSS", 100}, {"2_BOSS", 100}, {"6_1", 100}, {"5_0", 100},
     };
     for (const auto& [stage, coins] : cases) EXPECT_EQ(rewards::tonberryCoins(stage), coins) << stage;
 }
@@ -163,10 +164,12 @@ TEST(StageRewards, CountUpShowsFifthsThenTheAmount) {
 }
 
 TEST(StageRewards, AmountsAreGroupedByThousands) {
+    // clang-format off
     const std::pair<int, const char*> cases[] = {
         {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {12345, "12,345"},
         {123456, "123,456"}, {1234567, "1,234,567"}, {-45, "-45"}, {-1234, "-1,234"},
         {2147483647, "2,147,483,647"}, {-2147483647 - 1, "-2,147,483,648"},
     };
+    // clang-format on
     for (const auto& [value, text] : cases) EXPECT_EQ(rewards::formatN0(value), text) << value;
 }

@@ -41,7 +41,7 @@ protected:
     // A bullet of the player side carrying `damage`, as a gun hands it out.
     TK_ExplodingProjectile* bullet(int damage) {
         GameObject* b = eng.system<engine::Pools>().spawn("BulletsHandGun", content::bulletTemplate(), Vec3(30, 0, 30),
-                                                         engine::identityRotation());
+                                                          engine::identityRotation());
         auto* projectile = b->getComponent<TK_ExplodingProjectile>();
         projectile->setDamage(damage);
         return projectile;
@@ -62,7 +62,8 @@ TEST_F(UnitCombat, AGunnerStopsFiresTwiceReloadsAndFiresAgain) {
     const Vec3 standing = gunner->transform().position();
 
     const std::vector<std::string> trail = stateTrail(gunner, 8.0f, "_Stop");
-    const std::vector<std::string> expected = {"Stop", "RangeAttack", "Stop", "RangeAttack", "Reload", "Stop", "RangeAttack"};
+    const std::vector<std::string> expected = {"Stop",   "RangeAttack", "Stop",       "RangeAttack",
+                                               "Reload", "Stop",        "RangeAttack"};
     ASSERT_GE(trail.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(trail.begin(), trail.begin() + static_cast<long>(expected.size())), expected);
     EXPECT_LT(engine::distance(gunner->transform().position(), standing), 0.01f);
@@ -96,7 +97,7 @@ class GunnerTouchedMidCycle : public UnitCombat, public testing::WithParamInterf
 TEST_P(GunnerTouchedMidCycle, StrikesThenGoesOnToTheNextOpponentWhenItsTargetDies) {
     const CutCase& k = GetParam();
     UnitController* gunner = spawn(k.kind, Vec3(0, 0, 0));
-    UnitController* first = spawn(UnitList::ZombieFootSoldier, Vec3(-5, 0, 0));  // sensed first: the target
+    UnitController* first = spawn(UnitList::ZombieFootSoldier, Vec3(-5, 0, 0));   // sensed first: the target
     UnitController* second = spawn(UnitList::ZombieFootSoldier, Vec3(-3, 0, 4));  // sensed all along
     makeDummy(first, 1000);
     makeDummy(second, 1000);
@@ -242,6 +243,7 @@ TEST_F(UnitCombat, StrikeSoundsCycleWithTheFirstTwiceAndWeaponZombiesAlwaysClang
 }
 
 TEST_F(UnitCombat, GetHitChanceByKind) {
+    // clang-format off
     const std::vector<std::pair<UnitList, int>> chances = {
         {UnitList::StickFootSoldier, 0},         {UnitList::StickHandGun, 0},
         {UnitList::StickMachineGun, 0},          {UnitList::StickGatlingGun, 0},
@@ -252,8 +254,10 @@ TEST_F(UnitCombat, GetHitChanceByKind) {
         {UnitList::ZombieHound, 20},             {UnitList::ZombieHoundBlack, 10},
         {UnitList::ZombieBossWolf, 30},          {UnitList::ZombieBossCommoner, 50},
         {UnitList::ZombieTonberry, 0}};
+    // clang-format on
     std::vector<UnitController*> units;
-    for (const auto& [kind, chance] : chances) units.push_back(spawn(kind, Vec3(0, 0, -10 + static_cast<float>(units.size()))));
+    for (const auto& [kind, chance] : chances)
+        units.push_back(spawn(kind, Vec3(0, 0, -10 + static_cast<float>(units.size()))));
     eng.step();
     for (std::size_t i = 0; i < chances.size(); ++i) {
         EXPECT_EQ(units[i]->unitProbabilityAnimationGetHit, chances[i].second) << static_cast<int>(chances[i].first);

@@ -120,8 +120,9 @@ TEST_F(UnitSetup, SoldiersTakeTheirStatsFromTheirUpgradesEnemiesKeepTheirTemplat
 }
 
 TEST_F(UnitSetup, TheTonberrysHitPointsFollowTheWorldOfTheStage) {
-    const std::vector<std::pair<std::string, int>> stages = {
-        {"1_3", 999}, {"2_9", 3999}, {"3_5", 9999}, {"4_1", 49999}, {"5_9", 99999}, {"1_BOSS", 999}, {"SANDBOX", 999}, {"", 999}};
+    const std::vector<std::pair<std::string, int>> stages = {{"1_3", 999},     {"2_9", 3999},  {"3_5", 9999},
+                                                             {"4_1", 49999},   {"5_9", 99999}, {"1_BOSS", 999},
+                                                             {"SANDBOX", 999}, {"", 999}};
     for (const auto& [stage, hp] : stages) {
         com::FarrowTK::GameMgr::Instance().setCurrStage(stage);
         UnitController* tonberry = spawn(UnitList::ZombieTonberry, Vec3(0, 0, 0));
@@ -161,9 +162,11 @@ TEST(UnitDeterminism, SameSeedSameBattle) {
             void TestBody() override {}
         } field(seed);
         std::vector<UnitController*> units;
-        for (int i = 0; i < 4; ++i) units.push_back(field.spawn(UnitList::StickFootSoldier, Vec3(4, 0, -3.0f + 2.0f * i)));
+        for (int i = 0; i < 4; ++i)
+            units.push_back(field.spawn(UnitList::StickFootSoldier, Vec3(4, 0, -3.0f + 2.0f * i)));
         units.push_back(field.spawn(UnitList::StickHandGun, Vec3(6, 0, 0)));
-        for (int i = 0; i < 4; ++i) units.push_back(field.spawn(UnitList::ZombieFootSoldier, Vec3(-4, 0, -3.0f + 2.0f * i)));
+        for (int i = 0; i < 4; ++i)
+            units.push_back(field.spawn(UnitList::ZombieFootSoldier, Vec3(-4, 0, -3.0f + 2.0f * i)));
         field.eng.step();
         for (UnitController* u : units) u->gameObject().sendMessage("TKPreStartEndEvent");
         field.runSeconds(20.0f);

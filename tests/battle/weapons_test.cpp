@@ -27,7 +27,8 @@ class Weapons : public UnitFixture {
 protected:
     engine::Pools& pools() { return eng.system<engine::Pools>(); }
     TK_ExplodingProjectile* bullet(int damage) {
-        GameObject* b = pools().spawn("BulletsHandGun", content::bulletTemplate(), Vec3(30, 0, 30), engine::identityRotation());
+        GameObject* b =
+            pools().spawn("BulletsHandGun", content::bulletTemplate(), Vec3(30, 0, 30), engine::identityRotation());
         auto* projectile = b->getComponent<TK_ExplodingProjectile>();
         projectile->setDamage(damage);
         return projectile;
@@ -181,7 +182,8 @@ TEST_F(Weapons, AutomaticFireOnlyWithRapidFireAndFiringOn) {
 }
 
 TEST_F(Weapons, AMeleeWeaponStrikesOneUnitOfAnotherSideOnceWithItsOwnersAttack) {
-    com::FarrowTK::GameMgr::Instance().saveUnitCurrentLevel(std::string(Constants::CURRENT_STICKFOOTSOLDIERS_ATTACK_LEVEL), 2);
+    com::FarrowTK::GameMgr::Instance().saveUnitCurrentLevel(
+        std::string(Constants::CURRENT_STICKFOOTSOLDIERS_ATTACK_LEVEL), 2);
     UnitController* soldier = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 0));
     UnitController* ally = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 2));
     UnitController* zombie = spawn(UnitList::ZombieFootSoldier, Vec3(0, 0, 4));

@@ -76,15 +76,20 @@ TEST(Animation, EventsFireInTheFrameThatReachesTheirTime) {
     };
     const std::vector<Case> cases = {
         {"start, middle and the very end of a clip; each once",
-         clip("Attack", 1.0f, false, {{1.0f, "End"}, {0.0f, "Start"}, {0.25f, "Quarter"}}), 120,
+         clip("Attack", 1.0f, false, {{1.0f, "End"}, {0.0f, "Start"}, {0.25f, "Quarter"}}),
+         120,
          {{1, "Start"}, {15, "Quarter"}, {60, "End"}}},
         {"an event between two frames arrives in the later one",
-         clip("Attack", 1.0f, false, {{0.26f, "Late"}}), 30, {{16, "Late"}}},
+         clip("Attack", 1.0f, false, {{0.26f, "Late"}}),
+         30,
+         {{16, "Late"}}},
         {"several events in one step arrive in time order",
-         clip("Burst", 1.0f, false, {{0.106f, "C"}, {0.102f, "A"}, {0.104f, "B"}}), 30,
+         clip("Burst", 1.0f, false, {{0.106f, "C"}, {0.102f, "A"}, {0.104f, "B"}}),
+         30,
          {{7, "A"}, {7, "B"}, {7, "C"}}},
         {"a looping clip fires its events at every pass, start and end included",
-         clip("Walk", 0.5f, true, {{0.0f, "LoopStart"}, {0.5f, "LoopEnd"}, {0.25f, "Step"}}), 61,
+         clip("Walk", 0.5f, true, {{0.0f, "LoopStart"}, {0.5f, "LoopEnd"}, {0.25f, "Step"}}),
+         61,
          {{1, "LoopStart"},
           {15, "Step"},
           {30, "LoopEnd"},
@@ -93,7 +98,9 @@ TEST(Animation, EventsFireInTheFrameThatReachesTheirTime) {
           {60, "LoopEnd"},
           {60, "LoopStart"}}},
         {"a loop shorter than a frame fires every pass it makes in that frame",
-         clip("Flutter", 0.005f, true, {{0.005f, "Flap"}}), 1, {{1, "Flap"}, {1, "Flap"}, {1, "Flap"}}},
+         clip("Flutter", 0.005f, true, {{0.005f, "Flap"}}),
+         1,
+         {{1, "Flap"}, {1, "Flap"}, {1, "Flap"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,12 +177,12 @@ TEST(Animation, PlayFromAnEventHandlerStartsTheNewStateCleanly) {
 
     engine.runFrames(62);
     EXPECT_EQ(log, (std::vector<Fired>{{1, "Swing"},
-                                      {15, "Strike"},
-                                      {30, "AttackEnded"},
-                                      {31, "Swing"},
-                                      {45, "Strike"},
-                                      {60, "AttackEnded"},
-                                      {61, "ReloadStart"}}))
+                                       {15, "Strike"},
+                                       {30, "AttackEnded"},
+                                       {31, "Swing"},
+                                       {45, "Strike"},
+                                       {60, "AttackEnded"},
+                                       {61, "ReloadStart"}}))
         << "the rest of the old clip's events are dropped; the new clip's first event waits a frame";
     EXPECT_EQ(animator->currentStateName(), "Reload");
 }

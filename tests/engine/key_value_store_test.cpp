@@ -28,8 +28,7 @@ using Entry = KeyValueStore::Entry;
 constexpr int kIntDefault = 424242;
 const std::string kTextDefault = "<default>";
 
-std::string readBytes(const fs::path& path)
-{
+std::string readBytes(const fs::path& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     if (error) return {};
@@ -38,28 +37,24 @@ std::string readBytes(const fs::path& path)
     return bytes;
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
+void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void writeDatabase(const fs::path& path, const char* sql)
-{
+void writeDatabase(const fs::path& path, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
-std::string describe(const Value& value)
-{
+std::string describe(const Value& value) {
     if (const int* number = std::get_if<int>(&value)) return "int " + std::to_string(*number);
     return "text \"" + std::get<std::string>(value).substr(0, 40) + "\"";
 }
 
 // The key reads back as exactly this value, and as the default through the other kind's getter.
-void expectHolds(const KeyValueStore& store, const std::string& key, const Value& value)
-{
+void expectHolds(const KeyValueStore& store, const std::string& key, const Value& value) {
     SCOPED_TRACE("key \"" + key + "\" holding " + describe(value));
     EXPECT_TRUE(store.hasKey(key));
     if (const int* number = std::get_if<int>(&value)) {
@@ -71,8 +66,7 @@ void expectHolds(const KeyValueStore& store, const std::string& key, const Value
     }
 }
 
-void set(KeyValueStore& store, const std::string& key, const Value& value)
-{
+void set(KeyValueStore& store, const std::string& key, const Value& value) {
     if (const int* number = std::get_if<int>(&value)) {
         store.setInt(key, *number);
     } else {
@@ -80,16 +74,14 @@ void set(KeyValueStore& store, const std::string& key, const Value& value)
     }
 }
 
-std::size_t count(const std::string& text, const std::string& part)
-{
+std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
 
 // Runs body in a forked child (so it can change its user) and returns what it printed.
-std::string runInChild(const std::function<std::string()>& body)
-{
+std::string runInChild(const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0) return "pipe failed";
     const pid_t pid = fork();
@@ -114,8 +106,7 @@ std::string runInChild(const std::function<std::string()>& body)
 
 class KeyValueStoreTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::random_device random;
         std::ostringstream name;
         name << "key-value-store-" << getpid() << "-" << std::hex << random() << random();
@@ -123,8 +114,7 @@ protected:
         fs::create_directories(folder_);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code error;
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, error);
         fs::remove_all(folder_, error);
@@ -132,22 +122,19 @@ protected:
 
     fs::path file() const { return folder_ / "prefs.sqlite3"; }
 
-    void clearFolder() const
-    {
+    void clearFolder() const {
         std::vector<fs::path> paths;
         for (const auto& entry : fs::directory_iterator(folder_)) paths.push_back(entry.path());
         for (const fs::path& path : paths) fs::remove_all(path);
     }
 
-    std::set<std::string> folderListing() const
-    {
+    std::set<std::string> folderListing() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
         return names;
     }
 
-    std::vector<fs::path> keptFiles() const
-    {
+    std::vector<fs::path> keptFiles() const {
         std::vector<fs::path> kept;
         for (const auto& entry : fs::directory_iterator(folder_)) {
             const std::string name = entry.path().filename().string();
@@ -159,8 +146,7 @@ protected:
         return kept;
     }
 
-    std::unique_ptr<KeyValueStore> openCapturing(std::string& stderrText) const
-    {
+    std::unique_ptr<KeyValueStore> openCapturing(std::string& stderrText) const {
         testing::internal::CaptureStderr();
         auto store = KeyValueStore::open(file());
         stderrText = testing::internal::GetCapturedStderr();
@@ -170,8 +156,7 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(KeyValueStoreTest, KeysNeverWrittenReadAsTheirDefaults)
-{
+TEST_F(KeyValueStoreTest, KeysNeverWrittenReadAsTheirDefaults) {
     const auto store = KeyValueStore::open(folder_ / "new" / "sub" / "prefs.sqlite3");
     ASSERT_TRUE(store->isPersistent()) << store->problem();
     EXPECT_TRUE(fs::exists(folder_ / "new" / "sub" / "prefs.sqlite3"));
@@ -188,8 +173,7 @@ TEST_F(KeyValueStoreTest, KeysNeverWrittenReadAsTheirDefaults)
     }
 }
 
-TEST_F(KeyValueStoreTest, ValuesReadBackExactlyBeforeAndAfterReopen)
-{
+TEST_F(KeyValueStoreTest, ValuesReadBackExactlyBeforeAndAfterReopen) {
     const std::vector<Entry> cases = {
         {"zero", 0},
         {"smallest", INT_MIN},
@@ -198,7 +182,8 @@ TEST_F(KeyValueStoreTest, ValuesReadBackExactlyBeforeAndAfterReopen)
         {"emptyText", std::string()},
         {"ACCEPT_PRIVACY_POLICY", std::string("YES")},
         {"digitsAsText", std::string("123")},
-        {"utf8", std::string("K\xC3\xBC" "che \xE2\x9C\x93 \xF0\x9F\xA7\x9F")},
+        {"utf8", std::string("K\xC3\xBC"
+                             "che \xE2\x9C\x93 \xF0\x9F\xA7\x9F")},
         {"embeddedNul", std::string("a\0b", 3)},
         {"long", std::string(100000, 'x')},
         {"", std::string("the empty key")},
@@ -219,8 +204,7 @@ TEST_F(KeyValueStoreTest, ValuesReadBackExactlyBeforeAndAfterReopen)
     EXPECT_EQ(reopened->entries(), sorted);
 }
 
-TEST_F(KeyValueStoreTest, WritesFlushedTogetherReachTheFileInOneCommit)
-{
+TEST_F(KeyValueStoreTest, WritesFlushedTogetherReachTheFileInOneCommit) {
     const auto store = KeyValueStore::open(file());
     store->setInt("gems", 3);
     store->setInt("coins", 10);
@@ -242,8 +226,7 @@ TEST_F(KeyValueStoreTest, WritesFlushedTogetherReachTheFileInOneCommit)
     EXPECT_EQ(KeyValueStore::open(file())->entries(), (std::vector<Entry>{{"coins", 110}, {"gems", 2}}));
 }
 
-TEST_F(KeyValueStoreTest, StoreInMemoryOnPurposeKeepsValuesAndFlushesQuietly)
-{
+TEST_F(KeyValueStoreTest, StoreInMemoryOnPurposeKeepsValuesAndFlushesQuietly) {
     const auto store = KeyValueStore::openInMemory();
     store->setInt("coins", 50);
     store->setString("coins", "fifty");
@@ -257,18 +240,14 @@ TEST_F(KeyValueStoreTest, StoreInMemoryOnPurposeKeepsValuesAndFlushesQuietly)
     EXPECT_EQ(store->problem(), "");
 }
 
-TEST_F(KeyValueStoreTest, OverwriteReplacesValueAndKind)
-{
+TEST_F(KeyValueStoreTest, OverwriteReplacesValueAndKind) {
     struct Case {
         Value first;
         Value second;
     };
     const std::vector<Case> cases = {
-        {5, std::string("five")},
-        {std::string("five"), 5},
-        {1, 2},
-        {std::string("a"), std::string()},
-        {std::string("7"), 7},
+        {5, std::string("five")},          {std::string("five"), 5}, {1, 2},
+        {std::string("a"), std::string()}, {std::string("7"), 7},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(describe(cases[i].first) + " then " + describe(cases[i].second));
@@ -292,12 +271,13 @@ TEST_F(KeyValueStoreTest, OverwriteReplacesValueAndKind)
     EXPECT_EQ(store->entries().size(), 2 * cases.size());
 }
 
-TEST_F(KeyValueStoreTest, KeysWithQuotesAndSqlSyntaxAreStoredLiterally)
-{
+TEST_F(KeyValueStoreTest, KeysWithQuotesAndSqlSyntaxAreStoredLiterally) {
+    // clang-format off
     const std::vector<std::string> keys = {
         "'; DROP TABLE prefs; --", "\"quoted\"", "it's", "a%", "abc", "a_c", "?1", ":key", "key = key OR 1=1",
         "x' OR '1'='1", "CLEARED_STAGE_1_BOSS", "cleared_stage_1_boss", "back\\slash", "line\nbreak",
     };
+    // clang-format on
     {
         const auto store = KeyValueStore::open(file());
         for (std::size_t i = 0; i < keys.size(); ++i) store->setInt(keys[i], static_cast<int>(i) + 100);
@@ -319,8 +299,7 @@ TEST_F(KeyValueStoreTest, KeysWithQuotesAndSqlSyntaxAreStoredLiterally)
 }
 
 // The child acknowledges a flush and is killed at once, while it keeps on writing other values.
-TEST_F(KeyValueStoreTest, AcknowledgedFlushSurvivesAKilledProcess)
-{
+TEST_F(KeyValueStoreTest, AcknowledgedFlushSurvivesAKilledProcess) {
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -370,8 +349,7 @@ TEST_F(KeyValueStoreTest, AcknowledgedFlushSurvivesAKilledProcess)
     EXPECT_TRUE(keptFiles().empty());
 }
 
-TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace)
-{
+TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace) {
     const auto writeRealStore = [this] {
         const auto store = KeyValueStore::open(file());
         for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(100, 'v'));
@@ -385,8 +363,16 @@ TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace)
         std::function<void()> make;
     };
     const std::vector<Case> cases = {
-        {"cut to two thirds", [&] { writeRealStore(); truncateTo(2.0 / 3.0); }},
-        {"cut inside the header", [&] { writeRealStore(); fs::resize_file(file(), 60); }},
+        {"cut to two thirds",
+         [&] {
+             writeRealStore();
+             truncateTo(2.0 / 3.0);
+         }},
+        {"cut inside the header",
+         [&] {
+             writeRealStore();
+             fs::resize_file(file(), 60);
+         }},
         {"a page in the middle overwritten",
          [&] {
              writeRealStore();
@@ -409,7 +395,10 @@ TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace)
              writeBytes(fs::path(file().string() + "-wal"), "old log");
          }},
         {"another program's database",
-         [&] { writeDatabase(file(), "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); }},
+         [&] {
+             writeDatabase(file(),
+                           "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+         }},
         {"prefs table with other columns",
          [&] { writeDatabase(file(), "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, val);"); }},
         {"prefs table whose values are all turned into text",
@@ -445,8 +434,7 @@ TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAnEmptyStoreTakesItsPlace)
     }
 }
 
-TEST_F(KeyValueStoreTest, ALaterDamagedFileNeverReplacesAnEarlierKeptOne)
-{
+TEST_F(KeyValueStoreTest, ALaterDamagedFileNeverReplacesAnEarlierKeptOne) {
     for (const std::string garbage : {"first garbage", "second garbage", "third garbage"}) {
         writeBytes(file(), garbage);
         std::string notices;
@@ -459,8 +447,7 @@ TEST_F(KeyValueStoreTest, ALaterDamagedFileNeverReplacesAnEarlierKeptOne)
 
 // Run by a child process that is not root (root writes through permissions), reporting one
 // line per observation.
-std::string openUnwritableAndReport(const fs::path& file)
-{
+std::string openUnwritableAndReport(const fs::path& file) {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
         return "skip: cannot change to an unprivileged user\n";
     }
@@ -483,8 +470,7 @@ std::string openUnwritableAndReport(const fs::path& file)
     return out.str();
 }
 
-TEST_F(KeyValueStoreTest, UnwritableFileIsShownReadOnlyAndNeverChanged)
-{
+TEST_F(KeyValueStoreTest, UnwritableFileIsShownReadOnlyAndNeverChanged) {
     struct Case {
         const char* name;
         fs::perms fileMode;
@@ -529,8 +515,7 @@ TEST_F(KeyValueStoreTest, UnwritableFileIsShownReadOnlyAndNeverChanged)
 }
 
 // The other process has saved a newer value (still in its write-ahead log) and holds the lock.
-TEST_F(KeyValueStoreTest, FileLockedByAnotherProcessIsShownReadOnlyAndNeverChanged)
-{
+TEST_F(KeyValueStoreTest, FileLockedByAnotherProcessIsShownReadOnlyAndNeverChanged) {
     {
         const auto store = KeyValueStore::open(file());
         store->setInt("coins", 50);

@@ -14,8 +14,8 @@
 
 using engine::Engine;
 using engine::GameObject;
-using engine::NavMeshAgent;
 using engine::Navigation;
+using engine::NavMeshAgent;
 using engine::Vec3;
 
 namespace {
@@ -179,7 +179,7 @@ TEST(Navigation, SpeedAndAccelerationAreHonoured) {
 TEST(Navigation, AgentsSentThroughEachOtherDoNotOverlap) {
     struct Case {
         float speed;
-        float sideOffset;  // of the second agent's line
+        float sideOffset;   // of the second agent's line
         bool secondStands;  // updatePosition off, in the first one's way
     };
     for (const Case c : {Case{3.5f, 0.0f, false}, Case{3.5f, 0.05f, false}, Case{5.0f, 0.0f, false},
@@ -276,8 +276,8 @@ TEST(Navigation, IdenticalRunsGiveIdenticalPositions) {
         for (int frame = 0; frame < 5 * kFramesPerSecond; ++frame) {
             for (NavMeshAgent* agent : agents) {
                 if (!agent->hasPath()) {
-                    agent->setDestination(Vec3(engine.random().range(-18.0f, 18.0f), 0.0f,
-                                               engine.random().range(-10.0f, 10.0f)));
+                    agent->setDestination(
+                        Vec3(engine.random().range(-18.0f, 18.0f), 0.0f, engine.random().range(-10.0f, 10.0f)));
                 }
             }
             engine.step();
@@ -307,10 +307,10 @@ TEST(Navigation, RebuildingReplacesTheMeshAndBadGeometryIsRefused) {
     EXPECT_TRUE(agent->setDestination(Vec3(0.0f)));
 
     std::vector<engine::NavMeshSource> bad(5);
-    bad[0].maxX = bad[0].minX;                          // empty rectangle
-    bad[1].minZ = std::nanf("");                        // not a number
-    bad[2].agentRadius = 0.001f;                        // far too many cells
-    bad[3].obstacles.push_back({Vec3(1.0f), Vec3(0.0f)});  // min above max
+    bad[0].maxX = bad[0].minX;                                                           // empty rectangle
+    bad[1].minZ = std::nanf("");                                                         // not a number
+    bad[2].agentRadius = 0.001f;                                                         // far too many cells
+    bad[3].obstacles.push_back({Vec3(1.0f), Vec3(0.0f)});                                // min above max
     bad[4].obstacles.push_back({Vec3(-30.0f, 0.0f, -30.0f), Vec3(30.0f, 1.0f, 30.0f)});  // nothing walkable
     for (std::size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(i);
@@ -353,8 +353,10 @@ TEST(Navigation, AMeshCopiedFromTheLatestBuildSteersLikeAFreshlyBuiltOne) {
         std::vector<Vec3> trace{Vec3(nav.samplePosition(Vec3(-2.0f, 0.0f, 0.0f), onMesh, 0.2f) ? 1.0f : 0.0f)};
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < 20; ++i) {
-            agents.push_back(spawnAgent(engine, Vec3(i % 2 == 0 ? -12.0f : 12.0f, 0.0f, static_cast<float>(i) - 10.0f)));
-            agents.back()->setDestination(Vec3(engine.random().range(-15.0f, 15.0f), 0.0f, engine.random().range(-9.0f, 9.0f)));
+            agents.push_back(
+                spawnAgent(engine, Vec3(i % 2 == 0 ? -12.0f : 12.0f, 0.0f, static_cast<float>(i) - 10.0f)));
+            agents.back()->setDestination(
+                Vec3(engine.random().range(-15.0f, 15.0f), 0.0f, engine.random().range(-9.0f, 9.0f)));
         }
         for (int frame = 0; frame < 3 * kFramesPerSecond; ++frame) {
             engine.step();

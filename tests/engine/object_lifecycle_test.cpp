@@ -56,8 +56,8 @@ TEST(ObjectLifecycle, NotificationsFollowTheEngineOrder) {
 
     engine.step();
     engine.step();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate",
-                                             "a:Update", "a:LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate", "a:Update",
+                                             "a:LateUpdate"}));
     log.clear();
     engine.destroy(object);
     EXPECT_TRUE(log.empty()) << "destruction completes at the end of the frame";
@@ -106,7 +106,8 @@ TEST(ObjectLifecycle, ActiveInHierarchyFollowsEveryAncestorThroughActivationAndR
         {"root on: the leaf stays off", [&] { root->setActive(true); }, true, false},
         {"leaf on", [&] { leaf->setActive(true); }, true, true},
         {"other off", [&] { other->setActive(false); }, true, true},
-        {"middle moved under the inactive other", [&] { middle->transform().setParent(&other->transform()); }, false, false},
+        {"middle moved under the inactive other", [&] { middle->transform().setParent(&other->transform()); }, false,
+         false},
         {"middle moved to the top", [&] { middle->transform().setParent(nullptr); }, true, true},
         {"middle back under the root", [&] { middle->transform().setParent(&root->transform()); }, true, true},
         {"middle off", [&] { middle->setActive(false); }, false, false},
@@ -264,12 +265,9 @@ TEST(ObjectLifecycle, ChildrenFollowTheirParentsTransform) {
 TEST(ObjectLifecycle, SceneLoadsReplaceAllButPersistentObjects) {
     std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
-    engine.registerScene("title", [&log](Engine& e) {
-        e.createObject("Title")->addComponent<Recorder>(log, "title");
-    });
-    engine.registerScene("battle", [&log](Engine& e) {
-        e.createObject("Battle")->addComponent<Recorder>(log, "battle");
-    });
+    engine.registerScene("title", [&log](Engine& e) { e.createObject("Title")->addComponent<Recorder>(log, "title"); });
+    engine.registerScene("battle",
+                         [&log](Engine& e) { e.createObject("Battle")->addComponent<Recorder>(log, "battle"); });
     engine.loadSceneNow("title");
     GameObject* keeper = engine.createObject("GameMgrInstance");
     engine.dontDestroyOnLoad(keeper);
@@ -285,8 +283,8 @@ TEST(ObjectLifecycle, SceneLoadsReplaceAllButPersistentObjects) {
     EXPECT_EQ(engine.find("Title"), nullptr);
     EXPECT_EQ(engine.find("GameMgrInstance"), keeper);
     EXPECT_NE(engine.find("Battle"), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"title:Update", "title:LateUpdate", "title:OnDisable",
-                                             "title:OnDestroy", "battle:Awake", "battle:OnEnable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"title:Update", "title:LateUpdate", "title:OnDisable", "title:OnDestroy",
+                                             "battle:Awake", "battle:OnEnable"}));
 }
 
 TEST(ObjectLifecycle, QuitNotifiesActiveComponentsThenDestroysEverything) {

@@ -111,8 +111,11 @@ TEST(Physics, LayerTableDecidesWhichPairsMeet) {
         {"layer 2 ignores itself", 2, 2, {{2, 2}}, false},
         {"layer 2 still meets Default", 2, 0, {{2, 2}}, true},
         {"the two sides meet", PhysicsLayers::kPlayerUnits, PhysicsLayers::kEnemyUnits, {}, true},
-        {"an ignored pair is ignored both ways", PhysicsLayers::kEnemyUnits, PhysicsLayers::kPlayerUnits,
-         {{PhysicsLayers::kPlayerUnits, PhysicsLayers::kEnemyUnits}}, false},
+        {"an ignored pair is ignored both ways",
+         PhysicsLayers::kEnemyUnits,
+         PhysicsLayers::kPlayerUnits,
+         {{PhysicsLayers::kPlayerUnits, PhysicsLayers::kEnemyUnits}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +180,8 @@ TEST(Physics, EachOfManyOverlappingPairsIsReportedOnceUntilItParts) {
     log.clear();
     crowd[7]->setActive(false);
     engine.step();
-    EXPECT_EQ(engine.system<Physics>().overlappingPairCount(), static_cast<std::size_t>((kCount - 1) * (kCount - 2) / 2));
+    EXPECT_EQ(engine.system<Physics>().overlappingPairCount(),
+              static_cast<std::size_t>((kCount - 1) * (kCount - 2) / 2));
     crowd[7]->setActive(true);
     engine.runFrames(2);
     EXPECT_EQ(log.size(), static_cast<std::size_t>(2 * (kCount - 1))) << "only the pairs of the one that came back";
@@ -187,7 +191,7 @@ TEST(Physics, LayerNamesAndNumbers) {
     Engine engine;
     const Physics& physics = engine.system<Physics>();
     const std::vector<std::pair<std::string, int>> table = {
-        {"Default", 0}, {"EnemyUnits", 11}, {"PlayerUnits", 12}, {"DeadUnits", PhysicsLayers::kDeadUnits},
+        {"Default", 0},      {"EnemyUnits", 11}, {"PlayerUnits", 12}, {"DeadUnits", PhysicsLayers::kDeadUnits},
         {"Nonexistent", -1}, {"", -1},
     };
     for (const auto& [name, layer] : table) {
@@ -240,12 +244,12 @@ TEST(Physics, AnObjectMovedUnderAnInactiveParentLeavesTheContacts) {
 TEST(Physics, WeaponSwitchedOnInsideAnOpponentReportsItEveryStrike) {
     Engine engine;
     Log log;
-    GameObject* unit = make(engine, log, {.name = "Unit", .layer = PhysicsLayers::kPlayerUnits,
-                                          .body = Spec::Body::Kinematic});
+    GameObject* unit =
+        make(engine, log, {.name = "Unit", .layer = PhysicsLayers::kPlayerUnits, .body = Spec::Body::Kinematic});
     unit->transform().setRotation(engine::yawDegrees(90.0f));  // facing +x
     // A long blade held ahead of the unit: turned with it, it reaches from x = 0 to 1.2.
-    GameObject* weapon = make(engine, log, {.name = "Weapon", .position = {0.0f, 0.0f, 0.6f}, .parent = unit,
-                                            .boxSize = {0.2f, 0.2f, 1.2f}});
+    GameObject* weapon = make(
+        engine, log, {.name = "Weapon", .position = {0.0f, 0.0f, 0.6f}, .parent = unit, .boxSize = {0.2f, 0.2f, 1.2f}});
     weapon->setActive(false);
     make(engine, log, {.name = "Zombie", .position = {1.5f, 0.0f, 0.0f}, .layer = PhysicsLayers::kEnemyUnits});
     make(engine, log, {.name = "Bystander", .position = {-1.2f, 0.0f, 1.2f}, .layer = PhysicsLayers::kEnemyUnits});
@@ -303,7 +307,7 @@ TEST(Physics, TorqueAboutTheVerticalTurnsTheHeadingAndTheOthersOnlyTilt) {
     auto* body = ball->addComponent<Rigidbody>(1.0f);
     body->setAngularDamping(0.0f);
     ball->addComponent<SphereCollider>(0.5f, true);  // a disc: inertia m r^2 / 2 = 0.125
-    body->addTorque({0.0f, 0.125f / kFrame, 0.0f});   // 1 rad/s after one step
+    body->addTorque({0.0f, 0.125f / kFrame, 0.0f});  // 1 rad/s after one step
     engine.runFrames(30);
     EXPECT_NEAR(body->angularVelocity().y, 1.0f, 1e-4f);
     const Vec3 forward = ball->transform().forward();
@@ -329,8 +333,9 @@ TEST(Physics, FastBulletReportsEveryUnitItCrossedInTheOrderItCrossedThem) {
     make(engine, log, {.name = "Beyond", .position = {4.0f, 0.0f, 0.0f}, .layer = PhysicsLayers::kEnemyUnits});
     make(engine, log, {.name = "Friend", .position = {-1.5f, 0.0f, 0.0f}, .layer = PhysicsLayers::kPlayerUnits});
     engine.system<Physics>().ignoreLayerCollision(PhysicsLayers::kBulletsPlayer, PhysicsLayers::kPlayerUnits);
-    GameObject* bullet = make(engine, log, {.name = "Bullet", .position = {-3.0f, 0.0f, 0.0f}, .layer = 17,
-                                            .radius = 0.05f, .body = Spec::Body::Dynamic});
+    GameObject* bullet = make(
+        engine, log,
+        {.name = "Bullet", .position = {-3.0f, 0.0f, 0.0f}, .layer = 17, .radius = 0.05f, .body = Spec::Body::Dynamic});
     auto* body = bullet->getComponent<Rigidbody>();
     body->setBullet(true);
     body->addForce({300.0f * body->mass() / kFrame, 0.0f, 0.0f});  // 300 units/s
@@ -352,8 +357,8 @@ TEST(Physics, BulletThatStopsAtItsFirstHitReportsNothingElse) {
     Log log;
     make(engine, log, {.name = "Near", .layer = PhysicsLayers::kEnemyUnits});
     make(engine, log, {.name = "Far", .position = {1.2f, 0.0f, 0.0f}, .layer = PhysicsLayers::kEnemyUnits});
-    GameObject* bullet = make(engine, log, {.name = "Bullet", .position = {-3.0f, 0.0f, 0.0f}, .radius = 0.05f,
-                                            .body = Spec::Body::Dynamic});
+    GameObject* bullet = make(
+        engine, log, {.name = "Bullet", .position = {-3.0f, 0.0f, 0.0f}, .radius = 0.05f, .body = Spec::Body::Dynamic});
     bullet->getComponent<EnterLog>()->then = [bullet](GameObject&) { bullet->setActive(false); };  // back to the pool
     bullet->getComponent<Rigidbody>()->addForce({300.0f / kFrame, 0.0f, 0.0f});
     engine.step();
@@ -391,8 +396,11 @@ TEST(Physics, ReportsAndQueriesFollowCreationOrderAndRepeatExactly) {
         make(engine, log, {.name = "Hub", .radius = 2.0f});
         for (int i = 0; i < 4; ++i) {
             const float angle = 1.7f * static_cast<float>(i);
-            make(engine, log, {.name = names[i], .position = {std::cos(angle), 0.0f, std::sin(angle)},
-                               .radius = 0.2f, .trigger = false});
+            make(engine, log,
+                 {.name = names[i],
+                  .position = {std::cos(angle), 0.0f, std::sin(angle)},
+                  .radius = 0.2f,
+                  .trigger = false});
         }
         engine.step();
         for (GameObject* o : engine.system<Physics>().overlapCircle(Vec3(0.0f), 5.0f)) log.push_back(o->name());

@@ -43,7 +43,8 @@ struct Watcher {
         sensor = sensorObject->addComponent<RangeSensor>();
         sensor->sensorRange = range;
         sensor->pulseMode = mode;
-        sensor->detectsOnLayers = PhysicsLayers::bit(PhysicsLayers::kEnemyUnits) | PhysicsLayers::bit(PhysicsLayers::kPlayerUnits);
+        sensor->detectsOnLayers =
+            PhysicsLayers::bit(PhysicsLayers::kEnemyUnits) | PhysicsLayers::bit(PhysicsLayers::kPlayerUnits);
         sensor->onDetected = [this](GameObject* detected, RangeSensor* from) {
             EXPECT_EQ(from, sensor);
             detections.push_back(detected->name());

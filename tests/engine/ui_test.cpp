@@ -119,13 +119,9 @@ TEST(UIButtons, FoundByOperationAndOptionalArgument) {
     };
     const Case cases[] = {
         {"exchangeGems", std::nullopt, one},  // the first visible one; the hidden "10" is skipped
-        {"exchangeGems", "100", hundred},
-        {"exchangeGems", "10", nullptr},      // only on a hidden view
-        {"exchangeGems", "5", nullptr},
-        {"hideShopView", std::nullopt, close},
-        {"hideShopView", "", close},
-        {"hideShopView", "1", nullptr},
-        {"showShopView", std::nullopt, nullptr},
+        {"exchangeGems", "100", hundred},    {"exchangeGems", "10", nullptr},  // only on a hidden view
+        {"exchangeGems", "5", nullptr},      {"hideShopView", std::nullopt, close},   {"hideShopView", "", close},
+        {"hideShopView", "1", nullptr},      {"showShopView", std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.argument.value_or("(any)"));

@@ -46,7 +46,8 @@ TEST_F(LinkOpenerTest, RecordModeKeepsTheLinksInOrder) {
     EXPECT_TRUE(LinkOpener::open("market://details?id=stick.legion"));
     EXPECT_FALSE(LinkOpener::open(""));
     EXPECT_FALSE(LinkOpener::open("--help")) << "never handed to the opener as an option";
-    EXPECT_EQ(LinkOpener::recorded(), (std::vector<std::string>{"https://example.com/a", "market://details?id=stick.legion"}));
+    EXPECT_EQ(LinkOpener::recorded(),
+              (std::vector<std::string>{"https://example.com/a", "market://details?id=stick.legion"}));
 }
 
 TEST_F(LinkOpenerTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
@@ -64,7 +65,8 @@ TEST_F(LinkOpenerTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     LinkOpener::setMode(LinkOpener::Mode::Open);
     const std::string link = "https://example.com/a b?x=1;touch /tmp/never&y=$(id)";
     ASSERT_TRUE(LinkOpener::open(link));
-    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();

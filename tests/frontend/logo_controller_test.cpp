@@ -77,8 +77,8 @@ TEST(LogoController, BothBundlesAreStoredBeforeTheTitleOpensAndTheServicesSurviv
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->abCommon->name(), "common");
     EXPECT_EQ(manager->abStage1Enemies->name(), "stage1_enemies");
-    for (const char* model : {"TZ_M_Civ_01", "TZ_Police_05", "TZ_F_Civ_14", "TZ_M_Civ_04",
-                              "zombie_snapper_baked_animations"}) {
+    for (const char* model :
+         {"TZ_M_Civ_01", "TZ_Police_05", "TZ_F_Civ_14", "TZ_M_Civ_04", "zombie_snapper_baked_animations"}) {
         EXPECT_TRUE(manager->abStage1Enemies->contains(model)) << model;
     }
     EXPECT_NE(FarrowAdMobMgr::find(*engine), nullptr) << "the advertising manager's object outlives the boot scene";

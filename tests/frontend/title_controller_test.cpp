@@ -231,8 +231,8 @@ TEST_F(TitleTest, EveryButtonCallsAnOperationAndLiesOnTheScreen) {
                                             "hideCredits", "acceptPrivacyPolicy", "goRateGame", "goPrivacyPolicy",
                                             "goTermsOfService"}))
         << "every operation of the screen has its button";
-    for (const char* field : {"title", "bottomElements", "loadingText", "settingsMenu", "credits", "acceptPolicy",
-                              "sandboxLocked"}) {
+    for (const char* field :
+         {"title", "bottomElements", "loadingText", "settingsMenu", "credits", "acceptPolicy", "sandboxLocked"}) {
         EXPECT_NE(ui().findView(field), nullptr) << field;
     }
 }

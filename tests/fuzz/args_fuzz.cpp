@@ -73,7 +73,8 @@ void checkBattle(const std::vector<std::string>& args) {
 void checkPlay(const std::vector<std::string>& args) {
     const app::PlayOptions options = app::parsePlayOptions(args);
     if (options.script.empty()) fail("an accepted play has no script");
-    if (options.windowWidth < 320 || options.windowWidth > 7680 || options.windowHeight < 240 || options.windowHeight > 4320) {
+    if (options.windowWidth < 320 || options.windowWidth > 7680 || options.windowHeight < 240 ||
+        options.windowHeight > 4320) {
         fail("an accepted window size is out of range");
     }
     if (options.playerDataFolder.empty()) fail("an accepted play has no data folder");

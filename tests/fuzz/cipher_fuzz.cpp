@@ -67,9 +67,10 @@ std::string encipherDocument(const std::string& document, const std::string& key
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int digestLength = 0;
     EVP_Digest(password.data(), password.size(), digest.data(), &digestLength, EVP_md5(), nullptr);
-    const std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(EVP_CIPHER_fetch(nullptr, "DES-EDE-CBC", nullptr),
-                                                                          EVP_CIPHER_free);
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
+        EVP_CIPHER_fetch(nullptr, "DES-EDE-CBC", nullptr), EVP_CIPHER_free);
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                              EVP_CIPHER_CTX_free);
     if (!cipher || !ctx || EVP_EncryptInit_ex2(ctx.get(), cipher.get(), digest.data(), digest.data(), nullptr) != 1) {
         fail("the test's own Triple DES cannot be set up");
     }
@@ -87,11 +88,20 @@ bool isUtf8(const std::string& text) {
         const auto lead = static_cast<unsigned char>(text[at]);
         std::size_t length = 0;
         char32_t code = 0;
-        if (lead < 0x80) { at += 1; continue; }
-        if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; }
-        else return false;
+        if (lead < 0x80) {
+            at += 1;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else return false;
         if (text.size() - at < length) return false;
         for (std::size_t i = 1; i < length; ++i) {
             const auto next = static_cast<unsigned char>(text[at + i]);
@@ -136,7 +146,8 @@ void checkRead(const Cryptography& crypto, const std::string& stored) {
     // A carriage return reads back as a line feed (XML line ends), so such a text cannot round-trip.
     if (text && text->find('\r') == std::string::npos) {
         const std::string again = crypto.Encrypt<std::string>(*text);
-        if (again.empty() || crypto.Decrypt<std::string>(again) != text) fail("a text read back does not encipher to itself");
+        if (again.empty() || crypto.Decrypt<std::string>(again) != text)
+            fail("a text read back does not encipher to itself");
     }
     if (number && crypto.Decrypt<std::int32_t>(crypto.Encrypt<std::int32_t>(*number)) != number) {
         fail("a number read back does not encipher to itself");

@@ -27,9 +27,7 @@ TEST(ArmyPayment, ChargesHalfThePriceRoundedUpAndKeepsTheRest) {
 }
 
 TEST(VideoReward, DrawThresholdsAreCumulative) {
-    const struct {
-        int draw, coins;
-    } cases[] = {{0, 200}, {1, 100}, {9, 100}, {10, 80}, {29, 80}, {30, 50}, {99, 50}};
+    const struct { int draw, coins; } cases[] = {{0, 200}, {1, 100}, {9, 100}, {10, 80}, {29, 80}, {30, 50}, {99, 50}};
     for (const auto& c : cases) EXPECT_EQ(freeCoinsForDraw(c.draw), c.coins) << c.draw;
 }
 

@@ -18,8 +18,8 @@ protected:
     SandboxSelectStageController& open(int coins) {
         rig.mgr().saveNo_PlayerCoins(coins);
         rig.mgr().gameSandboxModeSelectStage = true;
-        controller = &rig.open<SandboxSelectStageController>(preparation_test::kSandboxScene,
-                                                            "SandboxSelectStageController");
+        controller =
+            &rig.open<SandboxSelectStageController>(preparation_test::kSandboxScene, "SandboxSelectStageController");
         return *controller;
     }
     bool playOffered() { return rig.buttonShown("toGameScreen"); }

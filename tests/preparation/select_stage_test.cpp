@@ -25,8 +25,8 @@ protected:
         return *controller;
     }
     void unlockAll() {
-        for (const char* key : {"UNLOCKED_UNIT_HANDGUN", "UNLOCKED_UNIT_MACHINEGUN", "UNLOCKED_UNIT_RAILGUN",
-                                "UNLOCKED_UNIT_BAZOOKA"}) {
+        for (const char* key :
+             {"UNLOCKED_UNIT_HANDGUN", "UNLOCKED_UNIT_MACHINEGUN", "UNLOCKED_UNIT_RAILGUN", "UNLOCKED_UNIT_BAZOOKA"}) {
             rig.mgr().saveUnitUnlockStatus(key, "Yea");
         }
     }
@@ -149,7 +149,9 @@ TEST_F(SelectStageTest, TheEnemyPreviewFollowsTheStage) {
     stars("1_4", 1);
     stars("1_8", 1);
     SelectStageController& c = open();
-    const auto sprite = [&](const char* slot) { return rig.engine.find(slot)->getComponent<engine::UIImage>()->sprite; };
+    const auto sprite = [&](const char* slot) {
+        return rig.engine.find(slot)->getComponent<engine::UIImage>()->sprite;
+    };
 
     c.selectStage("1_5");
     EXPECT_EQ(sprite("imgEnemyCentre"), c.enemyStill_2_ZombieTankSoldier);
@@ -246,7 +248,7 @@ TEST_F(SelectStageTest, AnArmyChosenForOneStageStaysWhenAnotherIsChosen) {
 // Departure charges half the army's price rounded up and holds the amount charged.
 struct PaymentCase {
     const char* name;
-    int footTech;   // foot soldier TECH level (TECH 2 makes a foot soldier cost 21)
+    int footTech;  // foot soldier TECH level (TECH 2 makes a foot soldier cost 21)
     int foot;
     bool dearHandGun;  // one hand-gun soldier with every stat at level 3 (55 coins)
     int price;
@@ -287,12 +289,11 @@ TEST_P(DeparturePaymentTest, ChargesHalfRoundedUpAndHoldsIt) {
     EXPECT_EQ(rig.engine.activeSceneName(), "5_SCENE_Game");
 }
 
-INSTANTIATE_TEST_SUITE_P(Prices, DeparturePaymentTest,
-                         testing::Values(PaymentCase{"Odd75", 1, 1, true, 75, 38},
-                                         PaymentCase{"Even40", 1, 2, false, 40, 20},
-                                         PaymentCase{"Odd63", 2, 3, false, 63, 32},
-                                         PaymentCase{"Odd21", 2, 1, false, 21, 11}),
-                         [](const testing::TestParamInfo<PaymentCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Prices, DeparturePaymentTest,
+    testing::Values(PaymentCase{"Odd75", 1, 1, true, 75, 38}, PaymentCase{"Even40", 1, 2, false, 40, 20},
+                    PaymentCase{"Odd63", 2, 3, false, 63, 32}, PaymentCase{"Odd21", 2, 1, false, 21, 11}),
+    [](const testing::TestParamInfo<PaymentCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SelectStageTest, ADepartureHappensOnceWhateverIsPressedDuringIt) {
     rig.mgr().saveNo_PlayerCoins(100);

@@ -44,7 +44,9 @@ protected:
         return *screenUnderTest;
     }
     // The view the panels cover on this screen when no army view is open.
-    std::string mainView() const { return std::string(GetParam().name) == "SelectStage" ? "viewMain" : "viewSelectChar"; }
+    std::string mainView() const {
+        return std::string(GetParam().name) == "SelectStage" ? "viewMain" : "viewSelectChar";
+    }
     bool screenButtonsShown() {
         return rig->buttonShown("pressBackButton") && rig->buttonShown("showShopView", "Coins") &&
                rig->buttonShown("showShopView", "Gems");
@@ -239,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShopPanelsTest, testing::ValuesIn(kScreens),
 TEST(ShopOnStageSelection, ClosingThePanelsReturnsToTheArmyViewWithItsPlayButton) {
     PreparationRig rig;
     rig.mgr().saveNo_PlayerCoins(100);
-    auto& c = rig.open<com::FarrowTK::SelectStageController>(preparation_test::kSelectStageScene,
-                                                            "SelectStageController");
+    auto& c =
+        rig.open<com::FarrowTK::SelectStageController>(preparation_test::kSelectStageScene, "SelectStageController");
     rig.press("showShopView", "Coins");
     rig.press("hideShopView");
     EXPECT_TRUE(rig.viewShown("viewMain"));
@@ -266,8 +268,8 @@ TEST(ShopOnStageSelection, CoinsReceivedWhileAnArmyIsChosenLeaveItsPriceUnchange
     PreparationRig rig;
     rig.mgr().saveNo_PlayerCoins(100);
     rig.mgr().saveNo_PlayerGems(1);
-    auto& c = rig.open<com::FarrowTK::SelectStageController>(preparation_test::kSelectStageScene,
-                                                            "SelectStageController");
+    auto& c =
+        rig.open<com::FarrowTK::SelectStageController>(preparation_test::kSelectStageScene, "SelectStageController");
     rig.press("selectStage", "1_1");
     rig.pressTimes(3, "addUnit_StickFootSoldier");  // price 60
     rig.press("showShopView", "Coins");
@@ -288,7 +290,7 @@ TEST(ShopOnSandbox, RestoringOffersPlayOnlyWithBothArmies) {
     rig.mgr().saveNo_PlayerCoins(100);
     rig.mgr().gameSandboxModeSelectStage = true;
     auto& c = rig.open<com::FarrowTK::SandboxSelectStageController>(preparation_test::kSandboxScene,
-                                                                   "SandboxSelectStageController");
+                                                                    "SandboxSelectStageController");
     rig.press("addUnit_StickFootSoldier");
     rig.press("showShopView", "Coins");
     rig.press("hideShopView");

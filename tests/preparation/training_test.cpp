@@ -34,7 +34,9 @@ protected:
     std::string text(const std::string& kind, const std::string& stat, const std::string& part) {
         return rig.label("text_" + kind + "_" + stat + "_" + part);
     }
-    bool upgradeOffered(const std::string& kind, const std::string& stat) { return rig.objectShown("btn_" + kind + "_" + stat); }
+    bool upgradeOffered(const std::string& kind, const std::string& stat) {
+        return rig.objectShown("btn_" + kind + "_" + stat);
+    }
     std::uint64_t plays() { return rig.engine.system<engine::Audio>().totalPlays(); }
 
     PreparationRig rig;
@@ -202,8 +204,8 @@ TEST_F(TrainingTest, ALevelBoughtHereRaisesThePriceOnStageSelection) {
     rig.press("pressUpgradeAttackButton");
     EXPECT_EQ(rig.label("text_UnitPrice_StickFootSoldier"), "23");
     rig.mgr().gameTrainingModeSelectStage = false;
-    auto& stage = rig.open<com::FarrowTK::SelectStageController>(preparation_test::kSelectStageScene,
-                                                                  "SelectStageController");
+    auto& stage =
+        rig.open<com::FarrowTK::SelectStageController>(preparation_test::kSelectStageScene, "SelectStageController");
     EXPECT_EQ(rig.label("text_UnitPrice_StickFootSoldier"), "23");
     EXPECT_EQ(stage.unitPriceOf(0), 23);
     EXPECT_EQ(rig.label("text_PlayerCoinsTemp"), "0");

@@ -96,7 +96,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::file
             signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
-        if (setup.user && (setgroups(0, nullptr) != 0 || setgid(*setup.user) != 0 || setuid(*setup.user) != 0)) _exit(126);
+        if (setup.user && (setgroups(0, nullptr) != 0 || setgid(*setup.user) != 0 || setuid(*setup.user) != 0))
+            _exit(126);
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
@@ -135,7 +136,8 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
             out_.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (outPipe_ < 0 || left.count() <= 0) return std::nullopt;
         readPipes(outPipe_, errPipe_, out_, err_, static_cast<int>(left.count()));
     }
@@ -190,7 +192,8 @@ ChildExit ChildProcess::wait() {
     return exit;
 }
 
-ChildExit runToEnd(const std::vector<std::string>& args, const std::filesystem::path& scratch, const ChildSetup& setup) {
+ChildExit runToEnd(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                   const ChildSetup& setup) {
     ChildProcess child(args, scratch, setup);
     return child.wait();
 }

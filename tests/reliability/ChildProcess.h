@@ -13,10 +13,10 @@
 namespace reliability {
 
 struct ChildSetup {
-    std::string input;                             // standard input (empty: /dev/null)
-    std::optional<long long> fileSizeLimitBytes;   // RLIMIT_FSIZE, with SIGXFSZ ignored
-    std::optional<unsigned> user;                  // run as this user and group id (needs root)
-    bool feedInput = false;                        // standard input is a pipe the test writes to (send())
+    std::string input;                            // standard input (empty: /dev/null)
+    std::optional<long long> fileSizeLimitBytes;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::optional<unsigned> user;                 // run as this user and group id (needs root)
+    bool feedInput = false;                       // standard input is a pipe the test writes to (send())
 };
 
 struct ChildExit {
@@ -33,7 +33,8 @@ struct ChildExit {
 class ChildProcess {
 public:
     // `scratch` holds the standard input file while the child runs.
-    ChildProcess(const std::vector<std::string>& args, const std::filesystem::path& scratch, const ChildSetup& setup = {});
+    ChildProcess(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                 const ChildSetup& setup = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -63,7 +64,8 @@ private:
 };
 
 // Runs the executable to its end.
-ChildExit runToEnd(const std::vector<std::string>& args, const std::filesystem::path& scratch, const ChildSetup& setup = {});
+ChildExit runToEnd(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                   const ChildSetup& setup = {});
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

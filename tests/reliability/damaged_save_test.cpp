@@ -39,8 +39,12 @@ constexpr unsigned kNobody = 65534;
 // A save with progress in every value form, spread over several pages of the file.
 void writeGoodSave(const fs::path& folder, const fs::path& scratch) {
     const std::vector<std::vector<std::string>> writes = {
-        {"set", "NO_PLAYERCOINS", "777"}, {"set", "NO_PLAYERGEMS", "5"},         {"set", "CLEARED_STAGE_1_1", "3"},
-        {"set", "FIRST_GAME_ENTRY", "1"}, {"set", "ACCEPT_PRIVACY_POLICY", "YES"}, {"set", "UNLOCKED_UNIT_HANDGUN", "Yea"},
+        {"set", "NO_PLAYERCOINS", "777"},
+        {"set", "NO_PLAYERGEMS", "5"},
+        {"set", "CLEARED_STAGE_1_1", "3"},
+        {"set", "FIRST_GAME_ENTRY", "1"},
+        {"set", "ACCEPT_PRIVACY_POLICY", "YES"},
+        {"set", "UNLOCKED_UNIT_HANDGUN", "Yea"},
         {"set", "CURRENT_STICKFOOTSOLDIERS_HP_LEVEL", "2"},
     };
     for (auto words : writes) {
@@ -67,7 +71,8 @@ std::vector<fs::path> keptAside(const fs::path& folder) {
     std::vector<fs::path> kept;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("prefs.sqlite3.damaged-", 0) == 0 && name.find("-wal") == std::string::npos) kept.push_back(entry.path());
+        if (name.rfind("prefs.sqlite3.damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
+            kept.push_back(entry.path());
     }
     return kept;
 }
@@ -101,7 +106,8 @@ std::vector<std::string> argsOf(const Launch& launch, const fs::path& folder) {
 std::optional<long long> coinsShown(const Launch& launch, const ChildExit& run) {
     try {
         if (std::string(launch.name) == "prefs get") return std::stoll(run.out);
-        if (std::string(launch.name) == "play") return parseJson(run.out.substr(0, run.out.find('\n')))["coins"].integer();
+        if (std::string(launch.name) == "play")
+            return parseJson(run.out.substr(0, run.out.find('\n')))["coins"].integer();
         if (std::string(launch.name) == "prefs dump") return parseJson(run.out)["NO_PLAYERCOINS"]["value"].integer();
     } catch (const std::exception&) {
     }
@@ -149,7 +155,8 @@ TEST_F(DamagedSave, IsKeptAsideAndEveryCommandStartsOnAnEmptySaveSayingSo) {
     const std::vector<Damage> damages = {
         {"cut to two thirds", [](const fs::path& file) { cutTo(file, 2.0 / 3.0); }},
         {"cut inside the header", [](const fs::path& file) { fs::resize_file(file, 60); }},
-        {"garbage", [&](const fs::path& file) { fillWith(file, [&](std::size_t) { return static_cast<char>(random()); }); }},
+        {"garbage",
+         [&](const fs::path& file) { fillWith(file, [&](std::size_t) { return static_cast<char>(random()); }); }},
         {"zeros", [](const fs::path& file) { fillWith(file, [](std::size_t) { return '\0'; }); }},
         {"a page overwritten",
          [](const fs::path& file) {
@@ -174,7 +181,8 @@ TEST_F(DamagedSave, IsKeptAsideAndEveryCommandStartsOnAnEmptySaveSayingSo) {
             ASSERT_EQ(kept.size(), 1u) << run.err;
             EXPECT_EQ(readFile(kept[0]), damagedBytes) << "the damaged file is kept as it was found";
             EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
-            EXPECT_NE(run.err.find(kept[0].string()), std::string::npos) << "the message names the kept file:\n" << run.err;
+            EXPECT_NE(run.err.find(kept[0].string()), std::string::npos) << "the message names the kept file:\n"
+                                                                         << run.err;
             if (const auto coins = coinsShown(launch, run)) {
                 EXPECT_NE(*coins, 777) << "the damaged save's progress is gone from the new one";
             }
@@ -224,8 +232,8 @@ void expectUnwritableHandled(const Launch& launch, const ChildExit& run, const O
                              const fs::path& folder) {
     ASSERT_EQ(run.signal, 0) << "the command crashed: " << run.err;
     EXPECT_EQ(run.code, launch.writes ? 1 : 0) << run.err;
-    EXPECT_NE(run.err.find((folder / kSaveName).string()), std::string::npos)
-        << "standard error names the save:\n" << run.err;
+    EXPECT_NE(run.err.find((folder / kSaveName).string()), std::string::npos) << "standard error names the save:\n"
+                                                                              << run.err;
     if (const auto coins = coinsShown(launch, run)) {
         if (obstacle.valuesReadable) {
             EXPECT_EQ(*coins, 777) << "the progress is shown as found";
@@ -322,7 +330,8 @@ TEST_F(DamagedSave, FullDiskLeavesTheSaveAsItWas) {
         const ChildExit run = runToEnd(argsOf(launch, folder), scratch_.path(), {launch.script, {}, {}});
         fs::remove(folder / "filler");
         expectUnwritableHandled(launch, run, Obstacle{"full disk", true, {}}, folder);
-        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << "the message says the disk is full:\n" << run.err;
+        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << "the message says the disk is full:\n"
+                                                                              << run.err;
         EXPECT_EQ(readFile(folder / kSaveName), bytes) << "the save was changed";
         EXPECT_TRUE(keptAside(folder).empty());
         EXPECT_EQ(dumpOf(folder, scratch_.path()), goodDump_) << "the progress reads back intact";
@@ -334,8 +343,9 @@ TEST_F(DamagedSave, FullDiskLeavesTheSaveAsItWas) {
 TEST_F(DamagedSave, AWriteTooLargeForTheSpaceLeftFailsWithAMessageAndKeepsTheSave) {
     const fs::path folder = copyOfGoodSave("limit");
     const long long limit = static_cast<long long>(fs::file_size(folder / kSaveName)) + 8 * 4096;
-    const ChildExit set = runToEnd({"prefs", "--data-dir", folder.string(), "set", "SAVE_TEST_BIG", std::string(100000, 'b')},
-                                   scratch_.path(), {{}, limit, {}});
+    const ChildExit set =
+        runToEnd({"prefs", "--data-dir", folder.string(), "set", "SAVE_TEST_BIG", std::string(100000, 'b')},
+                 scratch_.path(), {{}, limit, {}});
     ASSERT_EQ(set.signal, 0) << set.err;
     EXPECT_EQ(set.code, 1) << set.err;
     EXPECT_NE(set.err.find("not saved"), std::string::npos) << set.err;

@@ -48,6 +48,7 @@ struct Ending {
 };
 
 const std::vector<Ending>& endings() {
+    // clang-format off
     static const std::vector<Ending> all = {
         {"victory, offer closed", true, {"press hideViewDoubleCoins"},
          [](int reward, int held, int) { return reward + held; }, [](int) { return 0; }},
@@ -65,6 +66,7 @@ const std::vector<Ending>& endings() {
         {"defeat, video watched", false, {"press useVideoToHalfCoinsLost", "ad finish"},
          [](int, int held, int) { return held; }, [](int) { return 0; }},
     };
+    // clang-format on
     return all;
 }
 
@@ -78,8 +80,11 @@ std::string scriptToOffer(bool victory) {
 
 void writeSave(const fs::path& folder, const fs::path& scratch, int gems) {
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"FIRST_GAME_ENTRY", "1"}, {"ACCEPT_PRIVACY_POLICY", "YES"}, {"CLEARED_STAGE_1_4", "3"},
-        {"NO_PLAYERCOINS", std::to_string(kCoins)}, {"NO_PLAYERGEMS", std::to_string(gems)},
+        {"FIRST_GAME_ENTRY", "1"},
+        {"ACCEPT_PRIVACY_POLICY", "YES"},
+        {"CLEARED_STAGE_1_4", "3"},
+        {"NO_PLAYERCOINS", std::to_string(kCoins)},
+        {"NO_PLAYERGEMS", std::to_string(gems)},
     };
     for (const auto& [key, value] : values) {
         ASSERT_EQ(runToEnd({"prefs", "--data-dir", folder.string(), "set", key, value}, scratch).code, 0);
@@ -96,9 +101,10 @@ struct Balances {
 testing::AssertionResult restart(const fs::path& folder, const fs::path& scratch, Balances& seen) {
     ChildSetup setup;
     setup.input = "frames 4\ndump\npress toStageSelectScreen\nwait 1\ndump\nquit\n";
-    const ChildExit run = runToEnd({"play", "--headless", "--data-dir", folder.string(), "--seed", "1", "--script", "-"},
-                                   scratch, setup);
-    if (run.code != 0) return testing::AssertionFailure() << "the restarted game exited " << run.code << ": " << run.err;
+    const ChildExit run =
+        runToEnd({"play", "--headless", "--data-dir", folder.string(), "--seed", "1", "--script", "-"}, scratch, setup);
+    if (run.code != 0)
+        return testing::AssertionFailure() << "the restarted game exited " << run.code << ": " << run.err;
     if (run.err.find("KeyValueStore") != std::string::npos) {
         return testing::AssertionFailure() << "the restarted game complained about its save: " << run.err;
     }
@@ -131,15 +137,15 @@ TEST(KilledAtBattleEnd, TheBattlesCoinsAreCreditedOnceOrNotAtAll) {
         const Ending& ending = endings()[random() % endings().size()];
         const int gems = static_cast<int>(random() % 3);
         const unsigned when = random() % 4;  // 0: before the answer; 1, 2: while it is carried out; 3: after
-        SCOPED_TRACE(std::string(ending.name) + ", " + std::to_string(gems) + " gems, kill moment " + std::to_string(when) +
-                     ", round " + std::to_string(rounds + 1));
+        SCOPED_TRACE(std::string(ending.name) + ", " + std::to_string(gems) + " gems, kill moment " +
+                     std::to_string(when) + ", round " + std::to_string(rounds + 1));
         const fs::path folder = scratch.path() / ("round" + std::to_string(rounds++));
         writeSave(folder, scratch.path(), gems);
 
         ChildSetup setup;
         setup.feedInput = true;
-        ChildProcess game({"play", "--headless", "--data-dir", folder.string(), "--seed", std::to_string(random() % 1000),
-                           "--script", "-"},
+        ChildProcess game({"play", "--headless", "--data-dir", folder.string(), "--seed",
+                           std::to_string(random() % 1000), "--script", "-"},
                           scratch.path(), setup);
         game.send("ad fill on\n" + scriptToOffer(ending.victory));
         const std::optional<std::string> offerDump = game.readLine(milliseconds(60000));
@@ -164,9 +170,11 @@ TEST(KilledAtBattleEnd, TheBattlesCoinsAreCreditedOnceOrNotAtAll) {
             } else {
                 const std::optional<std::string> after = game.readLine(milliseconds(60000));
                 ASSERT_TRUE(after) << "no dump after the answer";
-                EXPECT_EQ((Balances{parseJson(*after)["coins"].integer(), parseJson(*after)["gems"].integer()}), credited)
+                EXPECT_EQ((Balances{parseJson(*after)["coins"].integer(), parseJson(*after)["gems"].integer()}),
+                          credited)
                     << "the answer credited otherwise than the rules say";
-                answerMs = 0.7 * answerMs + 0.3 * std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+                answerMs =
+                    0.7 * answerMs + 0.3 * std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
             }
         }
         game.kill();
@@ -176,10 +184,10 @@ TEST(KilledAtBattleEnd, TheBattlesCoinsAreCreditedOnceOrNotAtAll) {
         Balances seen;
         ASSERT_TRUE(restart(folder, scratch.path(), seen));
         const std::string state = "after the restart coins " + std::to_string(seen.coins) + " and gems " +
-                                  std::to_string(seen.gems) + "; the battle left " + std::to_string(left.coins) + " and " +
-                                  std::to_string(left.gems) + ", its credit makes " + std::to_string(credited.coins) +
-                                  " and " + std::to_string(credited.gems) + " (reward " + std::to_string(reward) +
-                                  ", held " + std::to_string(held) + ")";
+                                  std::to_string(seen.gems) + "; the battle left " + std::to_string(left.coins) +
+                                  " and " + std::to_string(left.gems) + ", its credit makes " +
+                                  std::to_string(credited.coins) + " and " + std::to_string(credited.gems) +
+                                  " (reward " + std::to_string(reward) + ", held " + std::to_string(held) + ")";
         if (seen == credited) {
             ++(credited == left ? notCredited : creditedOnce);
             ASSERT_TRUE(when > 0 || credited == left) << "credited before the answer: " << state;

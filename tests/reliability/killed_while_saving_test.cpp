@@ -42,9 +42,11 @@ struct KeyKind {
     enum { Int, Text } value;
 };
 constexpr KeyKind kKeys[] = {
-    {"NO_PLAYERCOINS", KeyKind::Int},    {"NO_PLAYERGEMS", KeyKind::Int},         {"CLEARED_STAGE_1_3", KeyKind::Int},
-    {"FIRST_GAME_ENTRY", KeyKind::Int},  {"ACCEPT_PRIVACY_POLICY", KeyKind::Text}, {"UNLOCKED_UNIT_HANDGUN", KeyKind::Text},
-    {"SAVE_TEST_A", KeyKind::Text},      {"SAVE_TEST_B", KeyKind::Text},          {"SAVE_TEST_C", KeyKind::Text},
+    {"NO_PLAYERCOINS", KeyKind::Int},         {"NO_PLAYERGEMS", KeyKind::Int},
+    {"CLEARED_STAGE_1_3", KeyKind::Int},      {"FIRST_GAME_ENTRY", KeyKind::Int},
+    {"ACCEPT_PRIVACY_POLICY", KeyKind::Text}, {"UNLOCKED_UNIT_HANDGUN", KeyKind::Text},
+    {"SAVE_TEST_A", KeyKind::Text},           {"SAVE_TEST_B", KeyKind::Text},
+    {"SAVE_TEST_C", KeyKind::Text},
 };
 
 struct Write {
@@ -78,8 +80,8 @@ std::vector<std::string> setArgs(const fs::path& folder, const Write& write) {
 testing::AssertionResult restartAndRead(const fs::path& folder, const fs::path& scratch, Save& save) {
     const ChildExit dump = runToEnd({"prefs", "--data-dir", folder.string(), "dump"}, scratch);
     if (dump.code != 0 || !dump.err.empty()) {
-        return testing::AssertionFailure() << "prefs dump exited " << dump.code << " (signal " << dump.signal
-                                           << ") saying: " << dump.err;
+        return testing::AssertionFailure()
+               << "prefs dump exited " << dump.code << " (signal " << dump.signal << ") saying: " << dump.err;
     }
     try {
         const Json json = parseJson(dump.out);
@@ -139,7 +141,8 @@ TEST(KilledWhileSaving, EveryAcknowledgedWriteReadsBackAndNothingElseChanges) {
             std::uniform_real_distribution<double>(from * typical, 1.1 * typical)(random));
 
         ChildProcess child(setArgs(folder, write), scratch.path());
-        while (!child.finished() && child.elapsed() < killAfter) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        while (!child.finished() && child.elapsed() < killAfter)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         child.kill();
         const ChildExit exit = child.wait();
 
@@ -165,7 +168,8 @@ TEST(KilledWhileSaving, EveryAcknowledgedWriteReadsBackAndNothingElseChanges) {
             }
         }
         for (const auto& [key, value] : acknowledged) {
-            ASSERT_TRUE(restarted.count(key)) << "after kill " << kills << " the acknowledged key " << key << " is gone";
+            ASSERT_TRUE(restarted.count(key))
+                << "after kill " << kills << " the acknowledged key " << key << " is gone";
         }
         const std::optional<std::string> found = lookup(restarted, write.key);
         const std::optional<std::string> before = lookup(acknowledged, write.key);

@@ -30,15 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 namespace Rewards = com::FarrowTK::StageRewards;
 
-const std::array<const char*, 10> kCampaignStages = {"1_1", "1_2", "1_3", "1_4", "1_5", "1_6", "1_7", "1_8", "1_9", "1_BOSS"};
-const std::array<const char*, 4> kUnlockKeys = {"UNLOCKED_UNIT_HANDGUN", "UNLOCKED_UNIT_MACHINEGUN", "UNLOCKED_UNIT_RAILGUN",
-                                                "UNLOCKED_UNIT_BAZOOKA"};
+const std::array<const char*, 10> kCampaignStages = {"1_1", "1_2", "1_3", "1_4", "1_5",
+                                                     "1_6", "1_7", "1_8", "1_9", "1_BOSS"};
+const std::array<const char*, 4> kUnlockKeys = {"UNLOCKED_UNIT_HANDGUN", "UNLOCKED_UNIT_MACHINEGUN",
+                                                "UNLOCKED_UNIT_RAILGUN", "UNLOCKED_UNIT_BAZOOKA"};
 
 std::vector<std::string> levelKeys() {
     std::vector<std::string> keys;
-    for (const char* stat : {"HP", "ATTACK", "TECH"}) keys.push_back(std::string("CURRENT_STICKFOOTSOLDIERS_") + stat + "_LEVEL");
+    for (const char* stat : {"HP", "ATTACK", "TECH"})
+        keys.push_back(std::string("CURRENT_STICKFOOTSOLDIERS_") + stat + "_LEVEL");
     for (const char* stem : {"STICKHANDGUN", "STICKMACHINEGUN", "STICKRAILGUN", "STICKBAZOOKA"}) {
-        for (const char* stat : {"HP", "ATTACK", "AMMO", "TECH"}) keys.push_back(std::string("CURRENT_") + stem + "_" + stat + "_LEVEL");
+        for (const char* stat : {"HP", "ATTACK", "AMMO", "TECH"})
+            keys.push_back(std::string("CURRENT_") + stem + "_" + stat + "_LEVEL");
     }
     return keys;
 }
@@ -93,7 +96,8 @@ std::string describe(const app::BattleSetup& setup) {
     for (std::size_t i = 0; i < setup.army.size(); ++i) text << " " << app::kSoldierKinds[i] << "=" << setup.army[i];
     if (setup.sandbox()) {
         text << ", zombies";
-        for (std::size_t i = 0; i < setup.zombies.size(); ++i) text << " " << app::kZombieKinds[i] << "=" << setup.zombies[i];
+        for (std::size_t i = 0; i < setup.zombies.size(); ++i)
+            text << " " << app::kZombieKinds[i] << "=" << setup.zombies[i];
     }
     return text.str();
 }
@@ -133,7 +137,8 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
     long long battles = 0, won = 0, lost = 0, sandbox = 0, tonberry = 0, frames = 0;
     while (battles < wanted && std::chrono::steady_clock::now() < deadline) {
         const app::BattleSetup setup = randomSetup(random);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", battle " + std::to_string(battles + 1) + ": " + describe(setup));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", battle " + std::to_string(battles + 1) + ": " +
+                     describe(setup));
         fs::remove(file);
         SaveSnapshot before;
         {
@@ -174,7 +179,9 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
             EXPECT_EQ(report.stars, 3) << "the Tonberry shows three stars";
             EXPECT_EQ(report.gameCoins, Rewards::tonberryCoins(setup.stage));
         } else {
-            const int stars = Rewards::campaignStars(setup.stage, report.playerUnitsLeft, report.playerUnitsInit, report.gameTime).stars();
+            const int stars =
+                Rewards::campaignStars(setup.stage, report.playerUnitsLeft, report.playerUnitsInit, report.gameTime)
+                    .stars();
             EXPECT_EQ(report.stars, stars);
             const auto it = before.find(std::string(Rewards::recordKeyOf(setup.stage)));
             const int record = it == before.end() ? 0 : std::stoi(it->second);

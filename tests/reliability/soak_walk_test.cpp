@@ -91,7 +91,8 @@ Observed observe(engine::Engine& engine) {
     if (GameMgr* m = GameMgr::instanceOrNull()) {
         seen.onHold = m->onHold_Coins;
         seen.armySize = m->noPlayerUnits;
-        seen.armyCounted = m->noStickFootSoldier + m->noStickHandGun + m->noStickMachineGun + m->noStickRailGun + m->noStickBazooka;
+        seen.armyCounted =
+            m->noStickFootSoldier + m->noStickHandGun + m->noStickMachineGun + m->noStickRailGun + m->noStickBazooka;
         seen.sandboxForce = m->noEnemyUnits;
     }
     if (GameController* c = battleController(engine)) {
@@ -153,7 +154,8 @@ std::vector<std::pair<int, int>> eventsOf(const Step& step, const Observed& befo
         if (before.won) {
             if (step.line == "ad finish") events.push_back({2 * reward + held, 0});
             // A video closed early, or failing to show at once, pays the reward undoubled.
-            const bool video = step.line == "ad close" || step.operation == "useVideoToDoubleCoins" || step.operation == "playVideo";
+            const bool video =
+                step.line == "ad close" || step.operation == "useVideoToDoubleCoins" || step.operation == "playVideo";
             if (video || step.operation == "hideViewDoubleCoins") events.push_back({reward + held, 0});
             if (step.operation == "useGemToDoubleCoins") events.push_back({2 * reward + held, -1});
         } else {
@@ -177,13 +179,15 @@ testing::AssertionResult explained(const Step& step, const Observed& before, con
     const bool fromStages = departing(before, after, kSelectStage), fromSandbox = departing(before, after, kSandbox);
     for (const auto& [c, g] : events) {
         if (g != gems) continue;
-        if (fromStages ? coins == c - after.onHold : fromSandbox ? coins <= c : coins == c) return testing::AssertionSuccess();
+        if (fromStages ? coins == c - after.onHold : fromSandbox ? coins <= c : coins == c)
+            return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "coins " << before.coins << " -> " << after.coins << ", gems " << before.gems
                                        << " -> " << after.gems << " after \"" << step.line << "\" on " << before.scene
                                        << " (held " << before.onHold << " -> " << after.onHold << ", reward "
                                        << before.gameCoins << (before.won ? ", won" : "")
-                                       << (before.returned ? ", credited" : "") << (fromStages || fromSandbox ? ", departing" : "")
+                                       << (before.returned ? ", credited" : "")
+                                       << (fromStages || fromSandbox ? ", departing" : "")
                                        << "): no event of the step pays that";
 }
 
@@ -229,17 +233,20 @@ Step chooseStep(std::mt19937& random, engine::Engine& engine, const Observed& se
     if (roll < 60 && !buttons.empty()) {
         // Buttons that lead on to a battle and through its end are pressed more often than the
         // shop's, so that walks reach battles and their offers.
+        // clang-format off
         static const std::set<std::string> onwards = {"toStageSelectScreen", "selectStage", "addUnit_", "toGameScreen",
                                                       "toSandboxSelectScreen", "useGemToDoubleCoins", "useVideoToDoubleCoins",
                                                       "hideViewDoubleCoins", "useGemToHalfCoinsLost", "useVideoToHalfCoinsLost",
                                                       "hideViewHalfCoinsLost", "toSelectStageScreen", "hideViewUnlockedNewUnit"};
+        // clang-format on
         std::vector<double> weights;
         for (const auto& entry : buttons) {
             const std::string stem = entry.operation.substr(0, entry.operation.find('_') + 1);
             weights.push_back(onwards.count(entry.operation) || onwards.count(stem) ? 5.0 : 1.0);
         }
         const auto& button = buttons[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(random)];
-        return {"press " + button.operation + (button.argument.empty() ? "" : " " + button.argument), button.operation, 2};
+        return {"press " + button.operation + (button.argument.empty() ? "" : " " + button.argument), button.operation,
+                2};
     }
     if (roll < 68) return {random() % 3 ? "ad finish" : "ad close", "", 90};
     if (roll < 71) return {std::string("ad fill ") + (random() % 4 ? "on" : "off"), "", 2};
@@ -267,7 +274,8 @@ void walk(std::mt19937& random, long long steps, WalkCounts& counts) {
     for (long long i = 0; i < steps; ++i) {
         const Observed before = observe(engine);
         const Step step = chooseStep(random, engine, before);
-        if (trace) std::cout << "  " << before.scene << " " << before.coins << "/" << before.gems << ": " << step.line << "\n";
+        if (trace)
+            std::cout << "  " << before.scene << " " << before.coins << "/" << before.gems << ": " << step.line << "\n";
         SCOPED_TRACE("step " + std::to_string(counts.steps + 1) + ": " + step.line + " on " + before.scene);
         try {
             driver.runLine(step.line);
@@ -305,8 +313,10 @@ void walk(std::mt19937& random, long long steps, WalkCounts& counts) {
             creditsThisBattle = 0;
         }
         if (after.battle) {
-            battleFrames += step.settleFrames + (step.line.rfind("frames ", 0) == 0 ? std::stoll(step.line.substr(7)) : 0);
-            ASSERT_TRUE(after.settled || battleFrames <= app::kBattleFrameBudget) << "a battle did not settle in an hour";
+            battleFrames +=
+                step.settleFrames + (step.line.rfind("frames ", 0) == 0 ? std::stoll(step.line.substr(7)) : 0);
+            ASSERT_TRUE(after.settled || battleFrames <= app::kBattleFrameBudget)
+                << "a battle did not settle in an hour";
             ASSERT_FALSE(before.returned && !after.returned) << "a battle took back its credit";
             if (before.battle && after.coins > before.coins) {
                 ++creditsThisBattle;
@@ -336,8 +346,8 @@ TEST(SoakWalk, RandomPlayKeepsEveryBalanceRuleAndCreditsEachBattleOnce) {
     std::cout << counts.steps << " driver steps in " << walks << " walks (" << counts.presses << " presses of "
               << counts.operations.size() << " operations, " << counts.departures << " armies departed ("
               << counts.emptyDepartures << " emptied while departing), " << counts.battles << " battles entered, "
-              << counts.credits << " battle credits, " << counts.balanceChanges << " balance changes checked" << ")"
-              << (testing::Test::HasFailure() ? "" : "; every invariant held") << "\n";
+              << counts.credits << " battle credits, " << counts.balanceChanges << " balance changes checked"
+              << ")" << (testing::Test::HasFailure() ? "" : "; every invariant held") << "\n";
     std::cout << "operations pressed:";
     for (const auto& [operation, n] : counts.operations) std::cout << " " << operation << "=" << n;
     std::cout << "\n";

@@ -39,7 +39,8 @@ public:
     std::vector<std::string> calls;
 };
 
-inline RecordingScreen* addScreen(engine::Engine& engine, const std::string& name, const std::string& tag = "Untagged") {
+inline RecordingScreen* addScreen(engine::Engine& engine, const std::string& name,
+                                  const std::string& tag = "Untagged") {
     engine::GameObject* object = engine.createObject(name);
     object->setTag(tag);
     return object->addComponent<RecordingScreen>();

@@ -163,8 +163,8 @@ TEST(StoreManagers, RegisterTheirCatalogueAsConsumablesInTableOrder) {
 
 TEST(StoreManagers, AnApprovedPackIsCreditedExactlyOnce) {
     for (Kind kind : kAllKinds) {
-        for (const StorePack& pack : kind == Kind::Battle ? com::FarrowTK::gemStorePacks()
-                                                          : com::FarrowTK::allStorePacks()) {
+        for (const StorePack& pack :
+             kind == Kind::Battle ? com::FarrowTK::gemStorePacks() : com::FarrowTK::allStorePacks()) {
             SCOPED_TRACE(std::string(kindName(kind)) + " " + std::string(pack.productId));
             StoreRig rig(kind);
             rig.game.saveNo_PlayerCoins(100);
@@ -211,9 +211,9 @@ TEST(StoreManagers, ADeclinedPurchaseShowsTheFailureViewAndCreditsNothing) {
         EXPECT_EQ(rig.gems(), 0);
         EXPECT_EQ(rig.shownViews(), Lines{"viewFail"});
         EXPECT_TRUE(rig.screen->calls.empty());
-        EXPECT_EQ(rig.log, (Lines{"Purchasing product asychronously: '" + kGems6 + "'",
-                                  "OnPurchaseFailed: FAIL. Product: '" + kGems6 +
-                                      "', PurchaseFailureReason: UserCancelled"}));
+        EXPECT_EQ(rig.log,
+                  (Lines{"Purchasing product asychronously: '" + kGems6 + "'",
+                         "OnPurchaseFailed: FAIL. Product: '" + kGems6 + "', PurchaseFailureReason: UserCancelled"}));
     }
 }
 
@@ -362,13 +362,25 @@ TEST(StoreManagers, ResultViewsOfTheBattleStoreCloseBackToTheOfferOrTheShop) {
         Lines afterHide;
     };
     const Case cases[] = {
-        {"success after a victory", &StoreManagerBase::showViewSuccess, &StoreManagerBase::hideViewSuccess, true,
+        {"success after a victory",
+         &StoreManagerBase::showViewSuccess,
+         &StoreManagerBase::hideViewSuccess,
+         true,
          {"viewDoubleCoins"}},
-        {"success after a defeat", &StoreManagerBase::showViewSuccess, &StoreManagerBase::hideViewSuccess, false,
+        {"success after a defeat",
+         &StoreManagerBase::showViewSuccess,
+         &StoreManagerBase::hideViewSuccess,
+         false,
          {"viewHalfCoins"}},
-        {"failure", &StoreManagerBase::showViewFail, &StoreManagerBase::hideViewFail, true,
+        {"failure",
+         &StoreManagerBase::showViewFail,
+         &StoreManagerBase::hideViewFail,
+         true,
          {"viewShop", "viewTopElements"}},
-        {"no connection", &StoreManagerBase::showViewNoConnection, &StoreManagerBase::hideViewNoConnection, false,
+        {"no connection",
+         &StoreManagerBase::showViewNoConnection,
+         &StoreManagerBase::hideViewNoConnection,
+         false,
          {"viewShop", "viewTopElements"}},
     };
     for (const Case& c : cases) {

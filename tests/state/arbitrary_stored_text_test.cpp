@@ -24,10 +24,13 @@ namespace {
 std::vector<std::string> encipheredKeys() {
     std::vector<std::string> keys = {"NO_PLAYERCOINS", "NO_PLAYERGEMS", "FREE_TONBERRY_APPEAR", "CLEARED_STAGE_1_BOSS"};
     for (int stage = 1; stage <= 9; ++stage) keys.push_back("CLEARED_STAGE_1_" + std::to_string(stage));
-    for (const char* kind : {"HANDGUN", "MACHINEGUN", "RAILGUN", "BAZOOKA"}) keys.push_back(std::string("UNLOCKED_UNIT_") + kind);
-    for (const char* stat : {"HP", "ATTACK", "TECH"}) keys.push_back(std::string("CURRENT_STICKFOOTSOLDIERS_") + stat + "_LEVEL");
+    for (const char* kind : {"HANDGUN", "MACHINEGUN", "RAILGUN", "BAZOOKA"})
+        keys.push_back(std::string("UNLOCKED_UNIT_") + kind);
+    for (const char* stat : {"HP", "ATTACK", "TECH"})
+        keys.push_back(std::string("CURRENT_STICKFOOTSOLDIERS_") + stat + "_LEVEL");
     for (const char* stem : {"STICKHANDGUN", "STICKMACHINEGUN", "STICKRAILGUN", "STICKBAZOOKA"}) {
-        for (const char* stat : {"HP", "ATTACK", "AMMO", "TECH"}) keys.push_back(std::string("CURRENT_") + stem + "_" + stat + "_LEVEL");
+        for (const char* stat : {"HP", "ATTACK", "AMMO", "TECH"})
+            keys.push_back(std::string("CURRENT_") + stem + "_" + stat + "_LEVEL");
     }
     return keys;
 }
@@ -74,7 +77,7 @@ TEST_F(ArbitraryStoredText, EveryEncipheredKeyReadsAsItsDefault) {
     const std::vector<std::function<std::string()>> makers = {
         [&] { return bytes(1 + random() % 200, 0, 255); },      // any bytes, malformed UTF-8 included
         [&] { return bytes(1 + random() % 120, 0x20, 0x7E); },  // printable text
-        [&] {  // Base64 of the right length but random content
+        [&] {                                                   // Base64 of the right length but random content
             std::string text;
             for (int i = 0; i < 88; ++i) text += base64Alphabet[random() % 64];
             return text;
@@ -83,7 +86,7 @@ TEST_F(ArbitraryStoredText, EveryEncipheredKeyReadsAsItsDefault) {
         [&] { return valid.substr(0, 44) + valid.substr(56); },                                // a piece left out
         [&] { return valid + "\n"; },                                                          // white space
         [&] { return otherBuild.Encrypt<std::string>(std::to_string(random() % 1000)); },      // another key
-        [&] { return crypto.Encrypt<std::string>("x" + bytes(random() % 12, 0x20, 0x7E)); },  // our key, not a number
+        [&] { return crypto.Encrypt<std::string>("x" + bytes(random() % 12, 0x20, 0x7E)); },   // our key, not a number
         [&] { return crypto.Encrypt<std::string>("+-" + std::to_string(random() % 100)); },    // two signs
         [&] { return crypto.Encrypt<std::string>(std::to_string(random()) + "0000000000"); },  // out of range
     };
@@ -114,10 +117,10 @@ TEST(StoredInt, AcceptsOneOptionalSignAndDigitsWithWhiteSpaceAround) {
         std::optional<int> value;
     };
     const std::vector<Case> cases = {
-        {"50", 50},      {" +42 ", 42},         {"\t-7\n", -7},        {"-2147483648", INT32_MIN},
-        {"+-5", {}},     {"-+5", {}},           {"--5", {}},           {"++5", {}},
-        {"5-", {}},      {"- 5", {}},           {"0x10", {}},          {"1e3", {}},
-        {"", {}},        {"+", {}},             {"2147483648", {}},    {"12abc", {}},
+        {"50", 50},  {" +42 ", 42}, {"\t-7\n", -7},     {"-2147483648", INT32_MIN},
+        {"+-5", {}}, {"-+5", {}},   {"--5", {}},        {"++5", {}},
+        {"5-", {}},  {"- 5", {}},   {"0x10", {}},       {"1e3", {}},
+        {"", {}},    {"+", {}},     {"2147483648", {}}, {"12abc", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(com::FarrowTK::parseStoredInt(c.text), c.value) << "\"" << c.text << "\"";

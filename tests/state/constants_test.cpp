@@ -102,9 +102,11 @@ TEST(UnitTuningTest, UnitPriceAddsTheSurchargesOfEveryLevelReached) {
 // ----- Upgrade prices and maximum levels ----------------------------------------------------------
 
 TEST(UnitTuningTest, RaisingEveryStatToTheMaximumCostsTheTrainingTotals) {
-    const std::vector<std::pair<UnitStem, std::int32_t>> totals = {
-        {S::STICKFOOTSOLDIERS, 700}, {S::STICKHANDGUN, 1490}, {S::STICKMACHINEGUN, 1590},
-        {S::STICKRAILGUN, 4950},     {S::STICKBAZOOKA, 4950}};
+    const std::vector<std::pair<UnitStem, std::int32_t>> totals = {{S::STICKFOOTSOLDIERS, 700},
+                                                                   {S::STICKHANDGUN, 1490},
+                                                                   {S::STICKMACHINEGUN, 1590},
+                                                                   {S::STICKRAILGUN, 4950},
+                                                                   {S::STICKBAZOOKA, 4950}};
     for (const auto& [stem, total] : totals) {
         std::int32_t sum = 0;
         for (const UnitStat stat : kUnitStats) {
@@ -233,8 +235,8 @@ TEST(ConstantsTest, SandboxPricesAreOneCoinAndTenForBosses) {
 // ----- Cipher key pieces and the UTF-8 check behind them ------------------------------------------
 
 TEST(ConstantsTest, CipherKeyIsFiftyNineCharactersWithOneOutsideAscii) {
-    const std::string key = std::string(Constants::DLLM) + std::string(Constants::HKONG) +
-                            std::string(Constants::TIME_HACKER);
+    const std::string key =
+        std::string(Constants::DLLM) + std::string(Constants::HKONG) + std::string(Constants::TIME_HACKER);
     const utf8::Summary summary = utf8::summarize(key);
     EXPECT_TRUE(summary.wellFormed);
     EXPECT_EQ(summary.codePoints, 59u);
@@ -252,17 +254,19 @@ TEST(ConstantsTest, Utf8SummaryCountsCodePointsAndRejectsMalformedBytes) {
     const std::vector<Row> rows = {
         {"", true, 0, 0, true},
         {"abc", true, 3, 0, true},
-        {"K\xC3\xBC" "che", true, 5, 1, true},        // two-byte ü
-        {"\xE2\x82\xAC", true, 1, 1, true},           // three-byte euro sign
-        {"\xF0\x9F\x98\x80", true, 1, 1, true},       // four-byte emoji
-        {"a\tb", true, 3, 0, false},                  // control character
-        {"\x7F", true, 1, 0, false},                  // DEL
-        {"\xC2\x85", true, 1, 1, false},              // C1 control
-        {"\xC3", false, 0, 0, false},                 // truncated
-        {"\x80", false, 0, 0, false},                 // stray continuation byte
-        {"\xC0\xAF", false, 0, 0, false},             // overlong
-        {"\xED\xA0\x80", false, 0, 0, false},         // surrogate
-        {"\xF4\x90\x80\x80", false, 0, 0, false},     // above U+10FFFF
+        {"K\xC3\xBC"
+         "che",
+         true, 5, 1, true},                        // two-byte ü
+        {"\xE2\x82\xAC", true, 1, 1, true},        // three-byte euro sign
+        {"\xF0\x9F\x98\x80", true, 1, 1, true},    // four-byte emoji
+        {"a\tb", true, 3, 0, false},               // control character
+        {"\x7F", true, 1, 0, false},               // DEL
+        {"\xC2\x85", true, 1, 1, false},           // C1 control
+        {"\xC3", false, 0, 0, false},              // truncated
+        {"\x80", false, 0, 0, false},              // stray continuation byte
+        {"\xC0\xAF", false, 0, 0, false},          // overlong
+        {"\xED\xA0\x80", false, 0, 0, false},      // surrogate
+        {"\xF4\x90\x80\x80", false, 0, 0, false},  // above U+10FFFF
     };
     for (const Row& row : rows) {
         const utf8::Summary summary = utf8::summarize(row.text);

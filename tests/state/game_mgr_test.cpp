@@ -140,8 +140,12 @@ TEST_F(GameMgrTest, AnyStoredTextUsesUpTheFreeTonberry) {
 TEST_F(GameMgrTest, DamagedStoredValuesReadAsTheirDefaults) {
     GameMgr& m = mgr();
     const std::vector<std::string> damaged = {
-        "not base64 at all", "QUJD", "AAAAAAAAAAA=", m.getFarrowTKcrypto()->Encrypt<std::string>("12abc"),
-        m.getFarrowTKcrypto()->Encrypt<std::string>("99999999999"), m.getFarrowTKcrypto()->Encrypt<std::string>(""),
+        "not base64 at all",
+        "QUJD",
+        "AAAAAAAAAAA=",
+        m.getFarrowTKcrypto()->Encrypt<std::string>("12abc"),
+        m.getFarrowTKcrypto()->Encrypt<std::string>("99999999999"),
+        m.getFarrowTKcrypto()->Encrypt<std::string>(""),
         com::FarrowTK::Cryptography("another key").Encrypt<std::string>("500"),
     };
     for (const auto& text : damaged) {

@@ -55,8 +55,8 @@ inline ::testing::AssertionResult isDrawnFrame(const std::filesystem::path& file
     std::string problem;
     if (!engine::readPng(file, picture, problem)) return ::testing::AssertionFailure() << problem;
     if (picture.width != width || picture.height != height) {
-        return ::testing::AssertionFailure() << file << " is " << picture.width << "x" << picture.height << ", not "
-                                             << width << "x" << height;
+        return ::testing::AssertionFailure()
+               << file << " is " << picture.width << "x" << picture.height << ", not " << width << "x" << height;
     }
     const PictureStats stats = pictureStats(picture);
     if (!looksDrawn(stats)) {
@@ -82,16 +82,19 @@ inline void writeScript(const std::filesystem::path& script, const std::vector<s
 }
 
 // Pixels within `tolerance` (0 to 255, each channel) of the colour, in the rectangle.
-inline std::size_t pixelsNear(const engine::Picture& picture, int r, int g, int b, int tolerance, int x0 = 0, int y0 = 0,
-                              int x1 = -1, int y1 = -1) {
+inline std::size_t pixelsNear(const engine::Picture& picture, int r, int g, int b, int tolerance, int x0 = 0,
+                              int y0 = 0, int x1 = -1, int y1 = -1) {
     if (x1 < 0) x1 = picture.width;
     if (y1 < 0) y1 = picture.height;
     std::size_t count = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                                                   static_cast<std::size_t>(x)) * 4];
-            if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance) ++count;
+            const std::uint8_t* p =
+                &picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                               static_cast<std::size_t>(x)) *
+                              4];
+            if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
+                ++count;
         }
     }
     return count;

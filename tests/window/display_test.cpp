@@ -82,7 +82,8 @@ protected:
         ground->transform().setPosition({0.0f, -0.05f, 4.0f});
         ground->transform().setLocalScale({40.0f, 0.1f, 24.0f});
         ground->addComponent<engine::MeshRenderer>("Cube")->material().color = engine::Color(0.36f, 0.45f, 0.27f, 1.0f);
-        engine_->createObject("Sun")->addComponent<engine::Light>(glm::normalize(Vec3(-0.4f, -1.0f, 0.5f)), engine::kWhite);
+        engine_->createObject("Sun")->addComponent<engine::Light>(glm::normalize(Vec3(-0.4f, -1.0f, 0.5f)),
+                                                                  engine::kWhite);
     }
 
     engine::Camera* camera(const Vec3& at, const Vec3& lookAt, float fov) {
@@ -102,18 +103,21 @@ protected:
 
 // Every figure in every motion, a picture per motion, posed by a clip of the game's naming.
 TEST_F(OnDisplay, EveryFigureIsPosedInEveryMotion) {
+    // clang-format off
     const char* meshes[] = {"StickSoldier", "StickSoldierHandGun", "StickSoldierMachineGun", "StickSoldierRailGun",
                             "StickSoldierBazooka", "Zombie", "ZombieHoodie", "ZombieWeapon", "ZombieTank", "BossSnapper",
                             "Dog", "BossWolf", "Tonberry"};
-    const engine::Color colours[] = {{0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.6f, 0.9f, 1}, {0.1f, 0.3f, 0.7f, 1}, {0.3f, 0.3f, 0.9f, 1},
-                                     {0.2f, 0.2f, 0.6f, 1}, {0.4f, 0.6f, 0.3f, 1}, {0.3f, 0.3f, 0.4f, 1}, {0.5f, 0.5f, 0.3f, 1},
-                                     {0.3f, 0.4f, 0.5f, 1}, {0.7f, 0.3f, 0.2f, 1}, {0.5f, 0.4f, 0.3f, 1}, {0.4f, 0.4f, 0.5f, 1},
+    // clang-format on
+    const engine::Color colours[] = {{0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.6f, 0.9f, 1}, {0.1f, 0.3f, 0.7f, 1},
+                                     {0.3f, 0.3f, 0.9f, 1}, {0.2f, 0.2f, 0.6f, 1}, {0.4f, 0.6f, 0.3f, 1},
+                                     {0.3f, 0.3f, 0.4f, 1}, {0.5f, 0.5f, 0.3f, 1}, {0.3f, 0.4f, 0.5f, 1},
+                                     {0.7f, 0.3f, 0.2f, 1}, {0.5f, 0.4f, 0.3f, 1}, {0.4f, 0.4f, 0.5f, 1},
                                      {0.3f, 0.6f, 0.5f, 1}};
     const struct {
         const char* role;
         float phase;
-    } motions[] = {{"Stop", 0.0f},         {"Walk", 0.25f},      {"Run", 0.25f},          {"MeleeAttack", 0.45f},
-                   {"RangeAttack", 0.32f}, {"Reload", 0.5f},     {"GetHit", 0.2f},        {"Death1", 1.0f},
+    } motions[] = {{"Stop", 0.0f},         {"Walk", 0.25f},         {"Run", 0.25f},         {"MeleeAttack", 0.45f},
+                   {"RangeAttack", 0.32f}, {"Reload", 0.5f},        {"GetHit", 0.2f},       {"Death1", 1.0f},
                    {"Death2", 0.5f},       {"SpotAndScream", 0.5f}, {"JumpAtEnemy", 0.55f}, {"Happy", 0.125f}};
     ground();
     camera({0.0f, 2.6f, -11.0f}, {0.0f, 0.9f, 0.0f}, 50.0f);
@@ -131,7 +135,8 @@ TEST_F(OnDisplay, EveryFigureIsPosedInEveryMotion) {
             if (std::string(m.role) == "MeleeAttack") events.push_back({0.45f, "TKAttackEvent"});
             if (std::string(m.role) == "RangeAttack") events.push_back({0.3f, "TKAttackRangeHandGunEvent"});
             events.push_back({1.0f, "End"});
-            controller->addState(std::make_shared<engine::AnimationClip>(std::string("Gallery_") + m.role, 1.0f, false, events));
+            controller->addState(
+                std::make_shared<engine::AnimationClip>(std::string("Gallery_") + m.role, 1.0f, false, events));
         }
         animators.push_back(unit->addComponent<engine::Animator>(controller));
     }
@@ -149,7 +154,8 @@ TEST_F(OnDisplay, ImageEffectsChangeThePicture) {
     ground();
     engine::Camera* eye = camera({0.0f, 3.0f, -8.0f}, {0.0f, 0.5f, 0.0f}, 50.0f);
     engine::GameObject* figure = engine_->createObject("zombieTonberry");
-    figure->addComponent<engine::MeshRenderer>("StickFigure")->material().color = engine::Color(0.35f, 0.55f, 0.3f, 1.0f);
+    figure->addComponent<engine::MeshRenderer>("StickFigure")->material().color =
+        engine::Color(0.35f, 0.55f, 0.3f, 1.0f);
     const engine::Picture plain = shoot("effects_none");
     auto* glitch = eye->gameObject().addComponent<engine::GlitchEffect>();
     glitch->intensity = 1.0f;
@@ -163,7 +169,9 @@ TEST_F(OnDisplay, ImageEffectsChangeThePicture) {
     auto differing = [](const engine::Picture& a, const engine::Picture& b) {
         std::size_t count = 0;
         for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-            if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 30) {
+            if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
+                    std::abs(a.rgba[i + 2] - b.rgba[i + 2]) >
+                30) {
                 ++count;
             }
         }
@@ -173,7 +181,8 @@ TEST_F(OnDisplay, ImageEffectsChangeThePicture) {
     // Without saturation every pixel is grey.
     std::size_t coloured = 0;
     for (std::size_t i = 0; i < grey.rgba.size(); i += 4) {
-        if (std::abs(grey.rgba[i] - grey.rgba[i + 1]) > 3 || std::abs(grey.rgba[i + 1] - grey.rgba[i + 2]) > 3) ++coloured;
+        if (std::abs(grey.rgba[i] - grey.rgba[i + 1]) > 3 || std::abs(grey.rgba[i + 1] - grey.rgba[i + 2]) > 3)
+            ++coloured;
     }
     EXPECT_EQ(coloured, 0u);
     EXPECT_GT(differing(plain, grey), 5000u);

@@ -14,7 +14,8 @@ using engine::Held;
 using engine::Motion;
 using engine::MotionState;
 
-std::vector<FigureSegment> pose(const FigureShape& shape, Motion motion, float phase, int variant = 0, float beat = -1.0f) {
+std::vector<FigureSegment> pose(const FigureShape& shape, Motion motion, float phase, int variant = 0,
+                                float beat = -1.0f) {
     MotionState state;
     state.motion = motion;
     state.phase = phase;
@@ -53,8 +54,8 @@ FigureShape shapeOf(BodyPlan plan, Held held = Held::Nothing) {
 // Figures that stand, walk or fight keep a foot on the ground (never sink into it nor float),
 // whatever the moment of the clip.
 TEST(FigurePose, GroundedMotionsKeepAFootOnTheGround) {
-    const Motion grounded[] = {Motion::Stand, Motion::Idle, Motion::Walk, Motion::Strike, Motion::Shoot, Motion::Reload,
-                               Motion::GetHit, Motion::Scream};
+    const Motion grounded[] = {Motion::Stand, Motion::Idle,   Motion::Walk,   Motion::Strike,
+                               Motion::Shoot, Motion::Reload, Motion::GetHit, Motion::Scream};
     for (BodyPlan plan : {BodyPlan::Biped, BodyPlan::Quadruped}) {
         for (Motion motion : grounded) {
             for (float phase : {0.0f, 0.13f, 0.37f, 0.5f, 0.81f, 1.0f}) {

@@ -138,12 +138,12 @@ TEST(WindowLooks, EveryUnitClipHasItsMotion) {
         const struct {
             const content::ClipPtr& clip;
             Motion motion;
-        } expected[] = {{clips.walk, Motion::Walk},          {clips.run, Motion::Run},
-                        {clips.stop, Motion::Stand},         {clips.meleeAttack, Motion::Strike},
-                        {clips.rangeAttack, Motion::Shoot},  {clips.rangeReload, Motion::Reload},
-                        {clips.getHit, Motion::GetHit},      {clips.deathBlownAway, Motion::BlownAway},
-                        {clips.happy, Motion::Dance},        {clips.spotAndScream, Motion::Scream},
-                        {clips.jumpAtEnemy, Motion::Leap},   {clips.initial, Motion::Stand}};
+        } expected[] = {{clips.walk, Motion::Walk},         {clips.run, Motion::Run},
+                        {clips.stop, Motion::Stand},        {clips.meleeAttack, Motion::Strike},
+                        {clips.rangeAttack, Motion::Shoot}, {clips.rangeReload, Motion::Reload},
+                        {clips.getHit, Motion::GetHit},     {clips.deathBlownAway, Motion::BlownAway},
+                        {clips.happy, Motion::Dance},       {clips.spotAndScream, Motion::Scream},
+                        {clips.jumpAtEnemy, Motion::Leap},  {clips.initial, Motion::Stand}};
         for (const auto& e : expected) {
             if (!e.clip) continue;
             EXPECT_EQ(app::motionOfClip(e.clip->name()).motion, e.motion) << e.clip->name();

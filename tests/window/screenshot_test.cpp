@@ -73,6 +73,7 @@ protected:
 TEST_F(ScreenshotTest, EveryPreparationScreenIsDrawn) {
     veteranPlayer();
     prefs("ACCEPT_PRIVACY_POLICY", "YES");
+    // clang-format off
     play({"wait 2", "screenshot {title}",
           "press toTrainingScreen", "wait 2.5", "screenshot {training}", "press pressBackButton", "wait 2.5",
           "press toSandboxSelectScreen", "wait 2.5", "screenshot {sandbox}", "press pressBackButton", "wait 2.5",
@@ -80,6 +81,7 @@ TEST_F(ScreenshotTest, EveryPreparationScreenIsDrawn) {
           "press showShopView Coins", "wait 1", "screenshot {shop}", "press hideShopView",
           "press selectStage 1_BOSS", "wait 1", "press addUnit_StickFootSoldier", "press addUnit_StickSoldierHandGun",
           "screenshot {army}", "quit"});
+    // clang-format on
     for (const char* name : {"title", "training", "sandbox", "stage_map", "shop", "army"}) expectDrawn(name);
     // Gold coins in the top bar of the map; the shop's panel over a darkened screen.
     EXPECT_GT(window_test::pixelsNear(load("stage_map"), 255, 204, 38, 40, 600, 0, 760, 80), 200u);
@@ -91,7 +93,8 @@ TEST_F(ScreenshotTest, EveryPreparationScreenIsDrawn) {
 TEST_F(ScreenshotTest, BossBattleWithFiftySoldiersIsDrawn) {
     veteranPlayer();
     prefs("ACCEPT_PRIVACY_POLICY", "YES");
-    std::vector<std::string> lines = {"wait 2", "press toStageSelectScreen", "wait 2", "press selectStage 1_BOSS", "wait 1"};
+    std::vector<std::string> lines = {"wait 2", "press toStageSelectScreen", "wait 2", "press selectStage 1_BOSS",
+                                      "wait 1"};
     for (int i = 0; i < 20; ++i) lines.push_back("press addUnit_StickFootSoldier");
     for (int i = 0; i < 15; ++i) {
         lines.push_back("press addUnit_StickSoldierHandGun");
@@ -110,7 +113,8 @@ TEST_F(ScreenshotTest, BossBattleWithFiftySoldiersIsDrawn) {
 TEST_F(ScreenshotTest, VictoryShowsItsStars) {
     veteranPlayer();
     prefs("ACCEPT_PRIVACY_POLICY", "YES");
-    std::vector<std::string> lines = {"wait 2", "press toStageSelectScreen", "wait 2", "press selectStage 1_1", "wait 1"};
+    std::vector<std::string> lines = {"wait 2", "press toStageSelectScreen", "wait 2", "press selectStage 1_1",
+                                      "wait 1"};
     for (int i = 0; i < 8; ++i) lines.push_back("press addUnit_StickFootSoldier");
     lines.insert(lines.end(), {"press toGameScreen", "wait 26.5", "screenshot {victory}", "quit"});
     play(lines);

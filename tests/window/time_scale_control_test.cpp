@@ -33,8 +33,7 @@ TEST(TimeScaleControl, NeverOverridesTheGamesOwnScale) {
         {0.0f, -1.0f, 0.0f, 0.0f},  // stopped: left stopped
         {0.5f, -1.0f, 0.5f, 0.5f},  // the game's own slow motion: left alone
         {1.0f, 0.0f, 2.0f, 0.0f},   // the game stops the clock mid-frame: the stop stays
-        {1.0f, 1.0f, 2.0f, 1.0f},
-        {1.0f, -1.0f, 2.0f, 1.0f},
+        {1.0f, 1.0f, 2.0f, 1.0f},  {1.0f, -1.0f, 2.0f, 1.0f},
     };
     for (const auto& c : cases) {
         TimeScaleControl control;

@@ -13,8 +13,8 @@ using engine::UiLayout;
 using engine::UiRect;
 using engine::Vec2;
 
-engine::GameObject* placed(engine::Engine& engine, const char* name, engine::GameObject* parent, Vec2 anchor, Vec2 offset,
-                           Vec2 size) {
+engine::GameObject* placed(engine::Engine& engine, const char* name, engine::GameObject* parent, Vec2 anchor,
+                           Vec2 offset, Vec2 size) {
     engine::GameObject* object = engine.createObject(name, parent);
     object->addComponent<engine::RectLayout>()->place(anchor, offset, size);
     return object;
