@@ -190,19 +190,23 @@ BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValu
     return report;
 }
 
+Json battleReportValue(const BattleSetup& setup, const BattleReport& report) {
+    Json json = Json::object();
+    json["stage"] = setup.stage;
+    json["seed"] = setup.seed;
+    json["won"] = report.won;
+    json["gameTime"] = static_cast<double>(report.gameTime);
+    json["playerUnitsInit"] = report.playerUnitsInit;
+    json["playerUnitsLeft"] = report.playerUnitsLeft;
+    json["enemyUnitsLeft"] = report.enemyUnitsLeft;
+    json["stars"] = report.stars;
+    json["gameCoins"] = report.gameCoins;
+    json["frames"] = report.frames;
+    return json;
+}
+
 std::string battleReportJson(const BattleSetup& setup, const BattleReport& report) {
-    JsonObject json;
-    json.add("stage", setup.stage)
-        .add("seed", static_cast<long long>(setup.seed))
-        .add("won", report.won)
-        .add("gameTime", static_cast<double>(report.gameTime))
-        .add("playerUnitsInit", report.playerUnitsInit)
-        .add("playerUnitsLeft", report.playerUnitsLeft)
-        .add("enemyUnitsLeft", report.enemyUnitsLeft)
-        .add("stars", report.stars)
-        .add("gameCoins", report.gameCoins)
-        .add("frames", static_cast<long long>(report.frames));
-    return json.str();
+    return jsonText(battleReportValue(setup, report));
 }
 
 int runBattleCommand(const std::vector<std::string>& args) {

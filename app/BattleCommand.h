@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Json.h"
 #include "engine/core/Ref.h"
 
 namespace com::FarrowTK {
@@ -86,6 +87,8 @@ private:
 BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
                        std::int64_t frameBudget = kBattleFrameBudget);
 
+// The battle's line of JSON: stage, seed, won, gameTime, the units, stars, gameCoins and frames.
+Json battleReportValue(const BattleSetup& setup, const BattleReport& report);
 std::string battleReportJson(const BattleSetup& setup, const BattleReport& report);
 
 int runBattleCommand(const std::vector<std::string>& args);

@@ -5,74 +5,55 @@
 
 namespace app {
 
-std::string jsonQuote(std::string_view text) {
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += ch;
-                }
+namespace {
+
+void writeJson(const Json& value, std::string& out) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, member] : value.items()) {
+                if (!first) out += ',';
+                first = false;
+                writeJson(Json(key), out);
+                out += ':';
+                writeJson(member, out);
+            }
+            out += '}';
+            return;
         }
+        case Json::value_t::array: {
+            out += '[';
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (i > 0) out += ',';
+                writeJson(value[i], out);
+            }
+            out += ']';
+            return;
+        }
+        case Json::value_t::number_float: {
+            const double number = value.get<double>();
+            if (!std::isfinite(number)) {
+                out += "null";
+                return;
+            }
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.4f", number);
+            out += buffer;
+            return;
+        }
+        default: out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
-    return out + "\"";
 }
 
-void JsonObject::key(std::string_view name) {
-    if (!body_.empty()) body_ += ",";
-    body_ += jsonQuote(name) + ":";
+}  // namespace
+
+std::string jsonText(const Json& value) {
+    std::string out;
+    writeJson(value, out);
+    return out;
 }
 
-JsonObject& JsonObject::add(std::string_view name, std::string_view text) {
-    key(name);
-    body_ += jsonQuote(text);
-    return *this;
-}
-
-JsonObject& JsonObject::add(std::string_view name, long long number) {
-    key(name);
-    body_ += std::to_string(number);
-    return *this;
-}
-
-JsonObject& JsonObject::add(std::string_view name, double number) {
-    key(name);
-    if (!std::isfinite(number)) {
-        body_ += "null";
-        return *this;
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", number);
-    body_ += buffer;
-    return *this;
-}
-
-JsonObject& JsonObject::add(std::string_view name, bool flag) {
-    key(name);
-    body_ += flag ? "true" : "false";
-    return *this;
-}
-
-JsonObject& JsonObject::addNull(std::string_view name) {
-    key(name);
-    body_ += "null";
-    return *this;
-}
-
-JsonObject& JsonObject::addRaw(std::string_view name, std::string_view json) {
-    key(name);
-    body_ += json;
-    return *this;
-}
+std::string jsonScalarText(const Json& value) { return value.is_string() ? value.get<std::string>() : jsonText(value); }
 
 }  // namespace app

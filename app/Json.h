@@ -1,31 +1,22 @@
 #pragma once
-// A small JSON writer for the command-line tools' output: objects and arrays are written in the
-// order the caller adds their members.
+// The command-line tools' JSON: nlohmann's ordered value (an object's members stay in the order
+// they are added), written compactly with fractional numbers at four decimals ("31.2500"), the
+// form the game's reports are compared in.
 
 #include <string>
-#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace app {
 
-// The text as a JSON string literal (quotes included).
-std::string jsonQuote(std::string_view text);
+using Json = nlohmann::ordered_json;
 
-class JsonObject {
-public:
-    JsonObject& add(std::string_view key, std::string_view text);
-    JsonObject& add(std::string_view key, const char* text) { return add(key, std::string_view(text)); }
-    JsonObject& add(std::string_view key, long long number);
-    JsonObject& add(std::string_view key, int number) { return add(key, static_cast<long long>(number)); }
-    JsonObject& add(std::string_view key, double number);
-    JsonObject& add(std::string_view key, bool flag);
-    JsonObject& addNull(std::string_view key);
-    // A member whose value is already JSON text (a nested object or array).
-    JsonObject& addRaw(std::string_view key, std::string_view json);
-    std::string str() const { return "{" + body_ + "}"; }
+// Compact text of the value; a non-finite number is null, text that is not UTF-8 has its bad
+// bytes replaced.
+std::string jsonText(const Json& value);
 
-private:
-    void key(std::string_view name);
-    std::string body_;
-};
+// The value of a scalar as a CSV or table cell shows it: a string's text unquoted, anything else
+// as jsonText writes it.
+std::string jsonScalarText(const Json& value);
 
 }  // namespace app

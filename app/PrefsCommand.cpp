@@ -26,38 +26,36 @@ int parseIntValue(const std::string& text, const std::string& key) {
         parseInteger(text, "the value of " + key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::string rawJson(const engine::KeyValueStore::Value& value) {
-    if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
-    return jsonQuote(std::get<std::string>(value));
+Json rawJson(const engine::KeyValueStore::Value& value) {
+    if (const int* number = std::get_if<int>(&value)) return *number;
+    return std::get<std::string>(value);
 }
 
-std::string decipheredJson(GameMgr& manager, const std::string& key, const engine::KeyValueStore::Value& raw) {
+Json decipheredJson(GameMgr& manager, const std::string& key, const engine::KeyValueStore::Value& raw) {
     switch (com::FarrowTK::valueFormOf(key)) {
         case ValueForm::PlainInt:
         case ValueForm::PlainText: return rawJson(raw);
         case ValueForm::EncipheredInt: {
             const auto text = manager.readEncipheredText(key);
             const auto number = text ? com::FarrowTK::parseStoredInt(*text) : std::nullopt;
-            return number ? std::to_string(*number) : "null";
+            return number ? Json(*number) : Json(nullptr);
         }
         case ValueForm::EncipheredText: {
             const auto text = manager.readEncipheredText(key);
-            return text ? jsonQuote(*text) : "null";
+            return text ? Json(*text) : Json(nullptr);
         }
     }
-    return "null";
+    return nullptr;
 }
 
 void printDump(GameMgr& manager, engine::KeyValueStore& store) {
-    JsonObject dump;
+    Json dump = Json::object();
     for (const auto& entry : store.entries()) {
-        JsonObject item;
-        item.add("form", com::FarrowTK::valueFormName(com::FarrowTK::valueFormOf(entry.key)));
-        item.addRaw("raw", rawJson(entry.value));
-        item.addRaw("value", decipheredJson(manager, entry.key, entry.value));
-        dump.addRaw(entry.key, item.str());
+        dump[entry.key] = Json{{"form", com::FarrowTK::valueFormName(com::FarrowTK::valueFormOf(entry.key))},
+                               {"raw", rawJson(entry.value)},
+                               {"value", decipheredJson(manager, entry.key, entry.value)}};
     }
-    std::cout << dump.str() << '\n';
+    std::cout << jsonText(dump) << '\n';
 }
 
 void printValue(GameMgr& manager, engine::KeyValueStore& store, const std::string& key) {

@@ -12,7 +12,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgl-dev libgl1-mesa-dri libglm-dev libimgui-dev libpng-dev
   libbox2d-dev librecast-dev
-  libsqlite3-dev libssl-dev libpugixml-dev fonts-dejavu-core
+  libsqlite3-dev libssl-dev libpugixml-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang clang-format python3
 )

@@ -1,7 +1,6 @@
 #include "app/driver/PlayDump.h"
 
-#include <set>
-#include <vector>
+#include <utility>
 
 #include "app/Json.h"
 #include "engine/core/Engine.h"
@@ -16,12 +15,6 @@ namespace {
 using com::FarrowTK::GameMgr;
 using com::FarrowTK::GameType;
 
-std::string jsonArray(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
-    return out + "]";
-}
-
 const char* gameTypeName(GameType type) {
     switch (type) {
         case GameType::Game: return "Game";
@@ -32,41 +25,41 @@ const char* gameTypeName(GameType type) {
     return "unknown";
 }
 
-std::string sessionJson(const GameMgr& m) {
-    JsonObject json;
-    json.add("gameType", gameTypeName(m.gameType))
-        .add("gameFirstEntry", m.gameFirstEntry)
-        .add("gameSandboxModeUnlocked", m.gameSandboxModeUnlocked)
-        .add("gameSandboxMode", m.gameSandboxMode)
-        .add("gameSandboxModeSelectStage", m.gameSandboxModeSelectStage)
-        .add("gameTrainingModeSelectStage", m.gameTrainingModeSelectStage)
-        .add("onHold_Coins", m.onHold_Coins)
-        .add("currStage", m.currStage)
-        .add("tonberryStage", m.tonberryStage)
-        .add("noTonberryPreReqStages", m.noTonberryPreReqStages)
-        .add("noPlayerUnits", m.noPlayerUnits)
-        .add("noStickFootSoldier", m.noStickFootSoldier)
-        .add("noStickHandGun", m.noStickHandGun)
-        .add("noStickMachineGun", m.noStickMachineGun)
-        .add("noStickRailGun", m.noStickRailGun)
-        .add("noStickBazooka", m.noStickBazooka)
-        .add("noEnemyUnits", m.noEnemyUnits)
-        .add("noZombieFootSoldier", m.noZombieFootSoldier)
-        .add("noZombieTankSoldier", m.noZombieTankSoldier)
-        .add("noZombieHoodieSoldier", m.noZombieHoodieSoldier)
-        .add("noZombieFootSoldierWeapon", m.noZombieFootSoldierWeapon)
-        .add("noZombieDog", m.noZombieDog)
-        .add("noZombieDogGold", m.noZombieDogGold)
-        .add("noZombieHound", m.noZombieHound)
-        .add("noZombieHoundBlack", m.noZombieHoundBlack)
-        .add("noZombieBossSnapper", m.noZombieBossSnapper)
-        .add("noZombieBossWolf", m.noZombieBossWolf)
-        .add("noZombieBossCommoner", m.noZombieBossCommoner)
-        .add("gameFirstSpamVideo", m.gameFirstSpamVideo)
-        .add("gameNextSpamVideo", m.gameNextSpamVideo)
-        .add("abCommon", m.abCommon != nullptr)
-        .add("abStage1Enemies", m.abStage1Enemies != nullptr);
-    return json.str();
+Json sessionJson(const GameMgr& m) {
+    Json json = Json::object();
+    json["gameType"] = gameTypeName(m.gameType);
+    json["gameFirstEntry"] = m.gameFirstEntry;
+    json["gameSandboxModeUnlocked"] = m.gameSandboxModeUnlocked;
+    json["gameSandboxMode"] = m.gameSandboxMode;
+    json["gameSandboxModeSelectStage"] = m.gameSandboxModeSelectStage;
+    json["gameTrainingModeSelectStage"] = m.gameTrainingModeSelectStage;
+    json["onHold_Coins"] = m.onHold_Coins;
+    json["currStage"] = m.currStage;
+    json["tonberryStage"] = m.tonberryStage;
+    json["noTonberryPreReqStages"] = m.noTonberryPreReqStages;
+    json["noPlayerUnits"] = m.noPlayerUnits;
+    json["noStickFootSoldier"] = m.noStickFootSoldier;
+    json["noStickHandGun"] = m.noStickHandGun;
+    json["noStickMachineGun"] = m.noStickMachineGun;
+    json["noStickRailGun"] = m.noStickRailGun;
+    json["noStickBazooka"] = m.noStickBazooka;
+    json["noEnemyUnits"] = m.noEnemyUnits;
+    json["noZombieFootSoldier"] = m.noZombieFootSoldier;
+    json["noZombieTankSoldier"] = m.noZombieTankSoldier;
+    json["noZombieHoodieSoldier"] = m.noZombieHoodieSoldier;
+    json["noZombieFootSoldierWeapon"] = m.noZombieFootSoldierWeapon;
+    json["noZombieDog"] = m.noZombieDog;
+    json["noZombieDogGold"] = m.noZombieDogGold;
+    json["noZombieHound"] = m.noZombieHound;
+    json["noZombieHoundBlack"] = m.noZombieHoundBlack;
+    json["noZombieBossSnapper"] = m.noZombieBossSnapper;
+    json["noZombieBossWolf"] = m.noZombieBossWolf;
+    json["noZombieBossCommoner"] = m.noZombieBossCommoner;
+    json["gameFirstSpamVideo"] = m.gameFirstSpamVideo;
+    json["gameNextSpamVideo"] = m.gameNextSpamVideo;
+    json["abCommon"] = m.abCommon != nullptr;
+    json["abStage1Enemies"] = m.abStage1Enemies != nullptr;
+    return json;
 }
 
 }  // namespace
@@ -75,43 +68,30 @@ std::string playDumpJson(engine::Engine& engine) {
     auto& ui = engine.system<engine::UISystem>();
     GameMgr* manager = GameMgr::instanceOrNull();
 
-    std::vector<std::string> views;
-    for (const std::string& name : ui.visibleViews()) views.push_back(jsonQuote(name));
-
-    std::vector<std::string> buttons;
+    Json buttons = Json::array();
     for (const auto& entry : ui.visibleButtons()) {
-        JsonObject button;
-        button.add("name", entry.name)
-            .add("operation", entry.operation)
-            .add("argument", entry.argument)
-            .add("interactable", entry.interactable);
-        buttons.push_back(button.str());
+        buttons.push_back(Json{{"name", entry.name},
+                               {"operation", entry.operation},
+                               {"argument", entry.argument},
+                               {"interactable", entry.interactable}});
     }
 
-    JsonObject labels;
-    std::set<std::string> named;
+    Json labels = Json::object();
     for (const auto& entry : ui.labels(engine::UISystem::Which::Visible)) {
-        if (named.insert(entry.name).second) labels.add(entry.name, entry.text);
+        if (!labels.contains(entry.name)) labels[entry.name] = entry.text;
     }
 
-    std::vector<std::string> links;
-    for (const std::string& link : com::FarrowTK::LinkOpener::recorded()) links.push_back(jsonQuote(link));
-
-    JsonObject json;
-    json.add("scene", engine.activeSceneName()).add("pendingScene", engine.pendingSceneName());
-    if (manager) {
-        json.add("coins", manager->getNo_PlayerCoins()).add("gems", manager->getNo_PlayerGems());
-    } else {
-        json.addNull("coins").addNull("gems");
-    }
-    json.addRaw("views", jsonArray(views)).addRaw("buttons", jsonArray(buttons)).addRaw("labels", labels.str());
-    if (manager) {
-        json.addRaw("session", sessionJson(*manager));
-    } else {
-        json.addNull("session");
-    }
-    json.addRaw("links", jsonArray(links));
-    return json.str();
+    Json json = Json::object();
+    json["scene"] = engine.activeSceneName();
+    json["pendingScene"] = engine.pendingSceneName();
+    json["coins"] = manager ? Json(manager->getNo_PlayerCoins()) : Json(nullptr);
+    json["gems"] = manager ? Json(manager->getNo_PlayerGems()) : Json(nullptr);
+    json["views"] = ui.visibleViews();
+    json["buttons"] = std::move(buttons);
+    json["labels"] = std::move(labels);
+    json["session"] = manager ? sessionJson(*manager) : Json(nullptr);
+    json["links"] = com::FarrowTK::LinkOpener::recorded();
+    return jsonText(json);
 }
 
 }  // namespace app

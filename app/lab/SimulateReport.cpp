@@ -14,37 +14,6 @@ void joinTo(std::string& list, const char* separator, const std::string& item) {
     list += item;
 }
 
-// The members of a flat JSON object as written by JsonObject: key and value text, strings
-// unescaped (the battle's texts are stage ids, so only \" and \\ can occur).
-std::vector<std::pair<std::string, std::string>> flatMembers(const std::string& json) {
-    std::vector<std::pair<std::string, std::string>> members;
-    std::size_t i = 1;  // after '{'
-    auto readString = [&](std::string& out) {
-        ++i;  // opening quote
-        while (i < json.size() && json[i] != '"') {
-            if (json[i] == '\\' && i + 1 < json.size()) ++i;
-            out += json[i++];
-        }
-        ++i;  // closing quote
-    };
-    while (i < json.size() && json[i] == '"') {
-        std::string key;
-        std::string value;
-        readString(key);
-        ++i;  // ':'
-        if (i < json.size() && json[i] == '"') {
-            readString(value);
-        } else {
-            const std::size_t end = json.find_first_of(",}", i);
-            value = json.substr(i, end - i);
-            i = end;
-        }
-        members.emplace_back(std::move(key), std::move(value));
-        if (i < json.size() && json[i] == ',') ++i;
-    }
-    return members;
-}
-
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\n") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -129,17 +98,19 @@ std::string summaryTable(const std::vector<PointSummary>& points, const std::str
 
 std::string csvHeader() {
     std::string header;
-    for (const auto& [key, value] : flatMembers(battleReportJson(BattleSetup{}, BattleReport{}))) {
-        joinTo(header, ",", key);
-        if (key == "seed") header += ",sweep";
+    const Json fields = battleReportValue(BattleSetup{}, BattleReport{});
+    for (const auto& member : fields.items()) {
+        joinTo(header, ",", member.key());
+        if (member.key() == "seed") header += ",sweep";
     }
     return header;
 }
 
 std::string csvRow(const BattleSetup& setup, std::optional<int> sweepValue, const BattleReport& report) {
     std::string row;
-    for (const auto& [key, value] : flatMembers(battleReportJson(setup, report))) {
-        joinTo(row, ",", csvField(value));
+    const Json fields = battleReportValue(setup, report);
+    for (const auto& [key, value] : fields.items()) {
+        joinTo(row, ",", csvField(jsonScalarText(value)));
         if (key != "seed") continue;
         row += ',';
         if (sweepValue) row += std::to_string(*sweepValue);

@@ -56,24 +56,25 @@ std::string trimmed(std::string text) {
 // ---------------------------------------------------------------------------------------------
 // Dumps
 
-Dump::Dump(std::string line) : line_(std::move(line)), json_(test_support::parseJson(line_)) {}
+Dump::Dump(std::string line) : line_(std::move(line)), json_(Json::parse(line_)) {}
 
 std::vector<std::string> Dump::views() const {
     std::vector<std::string> names;
-    for (const Json& view : json_["views"].items()) names.push_back(view.text());
+    for (const Json& view : json_.at("views")) names.push_back(view.get<std::string>());
     return names;
 }
 
 bool Dump::shows(const std::string& view) const {
-    for (const Json& shown : json_["views"].items()) {
-        if (shown.text() == view) return true;
+    for (const Json& shown : json_.at("views")) {
+        if (shown.get<std::string>() == view) return true;
     }
     return false;
 }
 
 bool Dump::offers(const std::string& operation, const std::optional<std::string>& argument) const {
-    for (const Json& button : json_["buttons"].items()) {
-        if (button["operation"].text() == operation && (!argument || button["argument"].text() == *argument)) {
+    for (const Json& button : json_.at("buttons")) {
+        if (button.at("operation").get<std::string>() == operation &&
+            (!argument || button.at("argument").get<std::string>() == *argument)) {
             return true;
         }
     }
@@ -81,9 +82,9 @@ bool Dump::offers(const std::string& operation, const std::optional<std::string>
 }
 
 std::optional<std::string> Dump::label(const std::string& name) const {
-    const Json& labels = json_["labels"];
-    if (!labels.has(name)) return std::nullopt;
-    return labels[name].text();
+    const Json& labels = json_.at("labels");
+    if (!labels.contains(name)) return std::nullopt;
+    return labels.at(name).get<std::string>();
 }
 
 // ---------------------------------------------------------------------------------------------

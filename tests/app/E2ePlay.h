@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "support/Json.h"
+#include "app/Json.h"
 #include "support/RunProgram.h"
 
 namespace e2e {
 
-using test_support::Json;
+using app::Json;
 
 // One `dump` of the driver.
 class Dump {
@@ -25,10 +25,10 @@ public:
     Dump() : Dump("{}") {}
 
     const std::string& line() const { return line_; }
-    std::string scene() const { return json_["scene"].text(); }
-    std::string pendingScene() const { return json_["pendingScene"].text(); }
-    long long coins() const { return json_["coins"].integer(); }
-    long long gems() const { return json_["gems"].integer(); }
+    std::string scene() const { return json_.at("scene").get<std::string>(); }
+    std::string pendingScene() const { return json_.at("pendingScene").get<std::string>(); }
+    long long coins() const { return json_.at("coins").get<long long>(); }
+    long long gems() const { return json_.at("gems").get<long long>(); }
     std::vector<std::string> views() const;
     bool shows(const std::string& view) const;
     // A visible button bound to the operation (and argument, when given).
@@ -36,7 +36,7 @@ public:
     // The text of a visible label; nullopt when no such label is visible.
     std::optional<std::string> label(const std::string& name) const;
     // A field of the game manager's session.
-    const Json& session(const std::string& field) const { return json_["session"][field]; }
+    const Json& session(const std::string& field) const { return json_.at("session").at(field); }
     const Json& json() const { return json_; }
 
 private:

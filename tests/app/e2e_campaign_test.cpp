@@ -97,8 +97,8 @@ TEST(E2eCampaign, EveryAnswerToTheVictoryAndDefeatOffersCreditsTheCoinsOnce) {
         const Dump fighting = run.at(battle, c.victory ? 2 : 1);
         EXPECT_EQ(fighting.scene(), kBattle);
         EXPECT_EQ(fighting.coins(), c.victory ? 30 : 40) << "half the army's price is charged at departure";
-        EXPECT_EQ(fighting.session("onHold_Coins").integer(), c.victory ? 20 : 10);
-        EXPECT_EQ(fighting.session("currStage").text(), c.victory ? "1_1" : "1_4");
+        EXPECT_EQ(fighting.session("onHold_Coins").get<long long>(), c.victory ? 20 : 10);
+        EXPECT_EQ(fighting.session("currStage").get<std::string>(), c.victory ? "1_1" : "1_4");
 
         const Dump offered = run.last(battle);
         const std::string offerView = c.victory ? "viewDoubleCoins" : "viewHalfCoins";
@@ -229,7 +229,7 @@ TEST(E2eCampaign, StagesOpenByTheStarsOfTheStageBefore) {
         const Dump after = run.last("select_stage.play");
         EXPECT_EQ(after.shows("viewSelectChar"), c.opens) << after.line();
         EXPECT_EQ(after.shows("viewMain"), !c.opens);
-        EXPECT_EQ(after.session("currStage").text(), c.opens ? c.stage : "");
+        EXPECT_EQ(after.session("currStage").get<std::string>(), c.opens ? c.stage : "");
     }
 }
 
@@ -244,7 +244,7 @@ TEST(E2eCampaign, WinningTheFirstStageOpensTheSecond) {
     ASSERT_EQ(tries.size(), 2u);
     EXPECT_TRUE(tries[0].shows("viewMain")) << "closed before the first stage has a star";
     EXPECT_TRUE(tries[1].shows("viewSelectChar")) << "open after the win";
-    EXPECT_EQ(tries[1].session("currStage").text(), "1_2");
+    EXPECT_EQ(tries[1].session("currStage").get<std::string>(), "1_2");
 }
 
 // The first departure to "1_3" brings the Tonberry: three stars, the world's Tonberry reward of
@@ -257,7 +257,7 @@ TEST(E2eCampaign, TheFreeTonberryComesOnceOnTheFirstDepartureToTheThirdStage) {
 
     const Dump tonberryBattle = run.at("free_tonberry_1_3.play", 1);
     EXPECT_EQ(tonberryBattle.scene(), kBattle);
-    EXPECT_TRUE(tonberryBattle.session("tonberryStage").boolean());
+    EXPECT_TRUE(tonberryBattle.session("tonberryStage").get<bool>());
     EXPECT_EQ(tonberryBattle.coins(), 500 - 95);
 
     const Dump offer = run.at("free_tonberry_1_3.play", 2);
@@ -267,7 +267,7 @@ TEST(E2eCampaign, TheFreeTonberryComesOnceOnTheFirstDepartureToTheThirdStage) {
 
     const Dump secondBattle = run.at("free_tonberry_1_3.play", 3);
     EXPECT_EQ(secondBattle.scene(), kBattle);
-    EXPECT_FALSE(secondBattle.session("tonberryStage").boolean()) << "the free Tonberry is used up";
+    EXPECT_FALSE(secondBattle.session("tonberryStage").get<bool>()) << "the free Tonberry is used up";
     EXPECT_EQ(secondBattle.coins(), 500 - 95 + 100 + 95 - 19) << "the Tonberry's 100 coins and the held 95 came back";
 
     EXPECT_EQ(stored(dir, "FREE_TONBERRY_APPEAR"), "Tonberry");

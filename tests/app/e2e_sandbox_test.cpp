@@ -32,7 +32,7 @@ TEST(E2eSandbox, LockedUntilTheFirstBossIsBeatenThenOpenWithTheMachineGunner) {
     EXPECT_TRUE(announcement.shows("viewUnlockedNewUnit")) << announcement.line();
     EXPECT_EQ(announcement.label("text_NewUnit"), "Machine Gun Unit");
     EXPECT_EQ(announcement.label("txt_GameCoins"), "150") << "the first clear of the boss";
-    EXPECT_EQ(announcement.session("gameSandboxModeUnlocked").integer(), 1);
+    EXPECT_EQ(announcement.session("gameSandboxModeUnlocked").get<long long>(), 1);
     const Dump offer = run.at("boss_1_boss.play", 2);
     EXPECT_TRUE(offer.shows("viewDoubleCoins"));
     EXPECT_EQ(offer.label("text_DoubleCoins"), "Double 150 Coins for 300 Coins?");
@@ -40,7 +40,7 @@ TEST(E2eSandbox, LockedUntilTheFirstBossIsBeatenThenOpenWithTheMachineGunner) {
     const Dump sandbox = run.last("open_sandbox.play");
     EXPECT_EQ(sandbox.scene(), "6_SCENE_Sandbox");
     EXPECT_TRUE(sandbox.offers("addUnit_StickSoldierMachineGun")) << "the unlocked machine gunner joins the sandbox";
-    EXPECT_TRUE(sandbox.session("gameSandboxModeSelectStage").boolean());
+    EXPECT_TRUE(sandbox.session("gameSandboxModeSelectStage").get<bool>());
 
     EXPECT_EQ(stored(dir, "SANDBOX_MODE_UNLOCKED"), "1");
     EXPECT_EQ(stored(dir, "CLEARED_STAGE_1_BOSS"), "3");
@@ -70,10 +70,10 @@ TEST(E2eSandbox, ASandboxBattlePaysTheFullPriceCreditsNothingAndLeadsBackEitherW
 
         EXPECT_EQ(dumps[1].scene(), "5_SCENE_Game");
         EXPECT_EQ(dumps[1].coins(), 96) << "the sandbox charges the full price";
-        EXPECT_TRUE(dumps[1].session("gameSandboxMode").boolean());
-        EXPECT_EQ(dumps[1].session("noPlayerUnits").integer(), 3);
-        EXPECT_EQ(dumps[1].session("noEnemyUnits").integer(), 1);
-        EXPECT_EQ(dumps[1].session("noZombieFootSoldier").integer(), 1);
+        EXPECT_TRUE(dumps[1].session("gameSandboxMode").get<bool>());
+        EXPECT_EQ(dumps[1].session("noPlayerUnits").get<long long>(), 3);
+        EXPECT_EQ(dumps[1].session("noEnemyUnits").get<long long>(), 1);
+        EXPECT_EQ(dumps[1].session("noZombieFootSoldier").get<long long>(), 1);
 
         EXPECT_TRUE(dumps[2].shows("viewStageCompleteSandbox")) << dumps[2].line();
         EXPECT_FALSE(dumps[2].shows("viewDoubleCoins"));
@@ -82,7 +82,7 @@ TEST(E2eSandbox, ASandboxBattlePaysTheFullPriceCreditsNothingAndLeadsBackEitherW
         EXPECT_EQ(dumps[2].coins(), 96);
 
         EXPECT_EQ(dumps[3].scene(), c.scene);
-        EXPECT_EQ(dumps[3].session("gameSandboxModeSelectStage").boolean(), c.scene == std::string("6_SCENE_Sandbox"))
+        EXPECT_EQ(dumps[3].session("gameSandboxModeSelectStage").get<bool>(), c.scene == std::string("6_SCENE_Sandbox"))
             << "the sandbox route holds between the sandbox and its battles; the title clears it";
         EXPECT_EQ(dumps[3].coins(), 96);
         EXPECT_EQ(stored(dir, "NO_PLAYERCOINS"), "96");

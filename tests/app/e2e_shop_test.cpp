@@ -67,7 +67,7 @@ TEST(E2eShop, GemsExchangedForCoinsWithAnArmyChosenLeaveTheArmysPriceAlone) {
 
     EXPECT_EQ(dumps[5].scene(), "5_SCENE_Game");
     EXPECT_EQ(dumps[5].coins(), 160);
-    EXPECT_EQ(dumps[5].session("onHold_Coins").integer(), 30);
+    EXPECT_EQ(dumps[5].session("onHold_Coins").get<long long>(), 30);
     EXPECT_EQ(stored(dir, "NO_PLAYERCOINS"), "160");
     EXPECT_EQ(stored(dir, "NO_PLAYERGEMS"), "10");
 }

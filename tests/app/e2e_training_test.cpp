@@ -71,7 +71,7 @@ TEST(E2eTraining, UpgradesRaiseTheUnitPriceAndWinABattleThatUntrainedSoldiersLos
                         {"100", "5", "23", "2 / 3", "1 / 3", "2 / 3", false, true, true, 850});
             expectPanel(run.at("train_foot_soldier.play", 3),
                         {"180", "18", "38", "3 / 3", "3 / 3", "3 / 3", false, false, false, 300});
-            EXPECT_FALSE(run.last("open_stage_selection.play").session("gameTrainingModeSelectStage").boolean())
+            EXPECT_FALSE(run.last("open_stage_selection.play").session("gameTrainingModeSelectStage").get<bool>())
                 << "the title, on the way back from training, clears the training route";
             for (const char* stat : {"TECH", "HP", "ATTACK"}) {
                 EXPECT_EQ(stored(dir, std::string("CURRENT_STICKFOOTSOLDIERS_") + stat + "_LEVEL"), "3") << stat;
@@ -88,7 +88,7 @@ TEST(E2eTraining, UpgradesRaiseTheUnitPriceAndWinABattleThatUntrainedSoldiersLos
         const Dump after = run.at("battle_1_5.play", 2);
         const int held = (3 * price + 1) / 2;
         EXPECT_EQ(after.coins(), coinsBefore - held);
-        EXPECT_EQ(after.session("onHold_Coins").integer(), held);
+        EXPECT_EQ(after.session("onHold_Coins").get<long long>(), held);
         if (trained) {
             EXPECT_TRUE(after.shows("viewUnlockedNewUnit")) << after.line();
             EXPECT_EQ(after.label("text_NewUnit"), "Hand Gun Unit");

@@ -23,15 +23,14 @@
 #include <vector>
 
 #include "reliability/ChildProcess.h"
-#include "support/Json.h"
+#include "app/Json.h"
 #include "support/RunProgram.h"
 
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Json;
-using test_support::parseJson;
+using app::Json;
 
 constexpr const char* kSaveName = "prefs.sqlite3";
 constexpr unsigned kNobody = 65534;
@@ -107,8 +106,9 @@ std::optional<long long> coinsShown(const Launch& launch, const ChildExit& run) 
     try {
         if (std::string(launch.name) == "prefs get") return std::stoll(run.out);
         if (std::string(launch.name) == "play")
-            return parseJson(run.out.substr(0, run.out.find('\n')))["coins"].integer();
-        if (std::string(launch.name) == "prefs dump") return parseJson(run.out)["NO_PLAYERCOINS"]["value"].integer();
+            return Json::parse(run.out.substr(0, run.out.find('\n'))).at("coins").get<long long>();
+        if (std::string(launch.name) == "prefs dump")
+            return Json::parse(run.out).at("NO_PLAYERCOINS").at("value").get<long long>();
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -352,10 +352,10 @@ TEST_F(DamagedSave, AWriteTooLargeForTheSpaceLeftFailsWithAMessageAndKeepsTheSav
     const ChildExit small = runToEnd({"prefs", "--data-dir", folder.string(), "set", "NO_PLAYERGEMS", "6"},
                                      scratch_.path(), {{}, limit, {}});
     EXPECT_EQ(small.code, 0) << "a small write still fits: " << small.err;
-    const Json after = parseJson(dumpOf(folder, scratch_.path()));
-    EXPECT_TRUE(after["SAVE_TEST_BIG"].isNull());
-    EXPECT_EQ(after["NO_PLAYERCOINS"]["value"].scalar(), "777");
-    EXPECT_EQ(after["NO_PLAYERGEMS"]["value"].scalar(), "6");
+    const Json after = Json::parse(dumpOf(folder, scratch_.path()));
+    EXPECT_FALSE(after.contains("SAVE_TEST_BIG"));
+    EXPECT_EQ(app::jsonScalarText(after.at("NO_PLAYERCOINS").at("value")), "777");
+    EXPECT_EQ(app::jsonScalarText(after.at("NO_PLAYERGEMS").at("value")), "6");
     EXPECT_TRUE(keptAside(folder).empty());
 }
 

@@ -23,15 +23,14 @@
 
 #include "reliability/ChildProcess.h"
 #include "reliability/Knobs.h"
-#include "support/Json.h"
+#include "app/Json.h"
 #include "support/RunProgram.h"
 
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Json;
-using test_support::parseJson;
+using app::Json;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -109,10 +108,10 @@ testing::AssertionResult restart(const fs::path& folder, const fs::path& scratch
         return testing::AssertionFailure() << "the restarted game complained about its save: " << run.err;
     }
     const std::size_t split = run.out.find('\n');
-    const Json title = parseJson(run.out.substr(0, split));
-    const Json map = parseJson(run.out.substr(split + 1));
-    seen = {title["coins"].integer(), title["gems"].integer()};
-    const Balances later{map["coins"].integer(), map["gems"].integer()};
+    const Json title = Json::parse(run.out.substr(0, split));
+    const Json map = Json::parse(run.out.substr(split + 1));
+    seen = {title.at("coins").get<long long>(), title.at("gems").get<long long>()};
+    const Balances later{map.at("coins").get<long long>(), map.at("gems").get<long long>()};
     if (!(later == seen)) return testing::AssertionFailure() << "the balances changed on the way to the stage map";
     const auto get = [&](const char* key) {
         return std::stoll(runToEnd({"prefs", "--data-dir", folder.string(), "get", key}, scratch).out);
@@ -150,12 +149,13 @@ TEST(KilledAtBattleEnd, TheBattlesCoinsAreCreditedOnceOrNotAtAll) {
         game.send("ad fill on\n" + scriptToOffer(ending.victory));
         const std::optional<std::string> offerDump = game.readLine(milliseconds(60000));
         ASSERT_TRUE(offerDump) << "no dump at the offer: " << game.wait().err;
-        const Json offer = parseJson(*offerDump);
-        ASSERT_EQ(offer["scene"].scalar(), "5_SCENE_Game");
-        const int held = static_cast<int>(offer["session"]["onHold_Coins"].integer());
-        const int reward = ending.victory ? std::stoi(offer["labels"]["txt_GameCoins"].scalar()) : 0;
+        const Json offer = Json::parse(*offerDump);
+        ASSERT_EQ(offer.at("scene").get<std::string>(), "5_SCENE_Game");
+        const int held = static_cast<int>(offer.at("session").at("onHold_Coins").get<long long>());
+        const int reward = ending.victory ? std::stoi(offer.at("labels").at("txt_GameCoins").get<std::string>()) : 0;
         const Balances left{kCoins - held, gems};  // what the battle leaves before its credit
-        ASSERT_EQ((Balances{offer["coins"].integer(), offer["gems"].integer()}), left) << *offerDump;
+        ASSERT_EQ((Balances{offer.at("coins").get<long long>(), offer.at("gems").get<long long>()}), left)
+            << *offerDump;
         const Balances credited{left.coins + ending.credit(reward, held, gems), left.gems - ending.gemsSpent(gems)};
 
         if (when > 0) {
@@ -170,7 +170,8 @@ TEST(KilledAtBattleEnd, TheBattlesCoinsAreCreditedOnceOrNotAtAll) {
             } else {
                 const std::optional<std::string> after = game.readLine(milliseconds(60000));
                 ASSERT_TRUE(after) << "no dump after the answer";
-                EXPECT_EQ((Balances{parseJson(*after)["coins"].integer(), parseJson(*after)["gems"].integer()}),
+                EXPECT_EQ((Balances{Json::parse(*after).at("coins").get<long long>(),
+                                    Json::parse(*after).at("gems").get<long long>()}),
                           credited)
                     << "the answer credited otherwise than the rules say";
                 answerMs =

@@ -23,16 +23,14 @@
 
 #include "reliability/ChildProcess.h"
 #include "reliability/Knobs.h"
-#include "support/Json.h"
+#include "app/Json.h"
 #include "support/RunProgram.h"
 
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Json;
-using test_support::JsonError;
-using test_support::parseJson;
+using app::Json;
 using Clock = std::chrono::steady_clock;
 using Save = std::map<std::string, std::string>;  // key -> value as the game reads it
 
@@ -84,10 +82,10 @@ testing::AssertionResult restartAndRead(const fs::path& folder, const fs::path& 
                << "prefs dump exited " << dump.code << " (signal " << dump.signal << ") saying: " << dump.err;
     }
     try {
-        const Json json = parseJson(dump.out);
+        const Json json = Json::parse(dump.out);
         save.clear();
-        for (const auto& [key, item] : json.members()) save[key] = item["value"].scalar();
-    } catch (const JsonError& error) {
+        for (const auto& [key, item] : json.items()) save[key] = app::jsonScalarText(item.at("value"));
+    } catch (const Json::exception& error) {
         return testing::AssertionFailure() << error.what() << " in: " << dump.out.substr(0, 300);
     }
     return testing::AssertionSuccess();
