@@ -65,6 +65,7 @@ struct BipedPose {
     float spineRoll = 0.0f;
     float headPitch = 0.0f;  // + looks down
     float headYaw = 0.0f;
+    float jawOpen = 0.0f;  // 0 shut to 1 gaping
     Limb armL, armR, legL, legR;
 };
 
@@ -81,6 +82,11 @@ void carryArms(BipedPose& p, Held held, float swing) {
             p.armR = {0.55f, 0.05f, 1.05f};
             p.armL = {0.95f, -0.25f, 0.9f};
             break;
+        case Held::HeavyGun:  // slung at the hip, the left hand under the barrel
+            p.armR = {0.25f + swing * 0.1f, 0.08f, 1.2f};
+            p.armL = {0.7f, -0.3f, 0.75f};
+            break;
+        case Held::Blade: p.armR = {0.3f + swing * 0.3f, 0.12f, 0.55f}; break;
         case Held::Launcher:
             p.armR = {0.9f, 0.1f, 1.6f};
             p.armL = {0.8f, -0.15f, 1.2f};
@@ -144,6 +150,10 @@ BipedPose bipedPose(const FigureShape& shape, const MotionState& s) {
                 p.headYaw = 0.15f * std::sin(phi * 0.5f);
             }
             p.spineYaw = 0.08f * std::sin(phi);
+            // The heavy stomp from foot to foot, swaying over the planted leg.
+            p.spineRoll += 0.12f * shape.bulk * std::sin(phi);
+            p.rootY = -0.02f * shape.height * shape.bulk * std::abs(std::cos(phi));
+            p.jawOpen = 0.15f + 0.1f * std::sin(phi * 2.0f);
             break;
         }
         case Motion::Run: {
@@ -169,13 +179,15 @@ BipedPose bipedPose(const FigureShape& shape, const MotionState& s) {
             p.legL = {0.35f, 0.08f, 0.35f};
             p.legR = {-0.3f, 0.08f, 0.25f};
             p.rootZ = 0.12f * shape.height * out;
-            if (shape.reaching || shape.held == Held::Club) {
+            p.jawOpen = out;
+            const bool swinging = shape.held == Held::Club || shape.held == Held::Blade;
+            if (shape.reaching || swinging) {
                 // An overhead blow that comes down in front at the strike.
                 const float raised = t < hit ? rise(t, 0.0f, hit * 0.8f) : 0.0f;
                 const float down = out;
                 const float pitch = 1.2f + 1.6f * raised * (1.0f - down) + 0.1f * down;
                 p.armR = {pitch, 0.12f, 0.2f};
-                p.armL = {shape.held == Held::Club ? 0.6f : pitch - 0.1f, 0.12f, 0.3f};
+                p.armL = {swinging ? 0.6f : pitch - 0.1f, swinging ? -0.1f : 0.12f, swinging ? 1.1f : 0.3f};
                 p.spinePitch = -0.15f * raised + 0.35f * down;
                 p.headPitch = 0.1f;
             } else {
@@ -190,7 +202,14 @@ BipedPose bipedPose(const FigureShape& shape, const MotionState& s) {
         case Motion::Shoot: {
             const float kick = recoil(s);
             const float raise = rise(t, 0.0f, 0.12f);
-            if (shape.held == Held::Launcher) {
+            if (shape.held == Held::HeavyGun) {
+                // Fired from the hip; each burst shakes the whole body.
+                p.armR = {mixf(0.25f, 0.5f, raise) + 0.25f * kick, 0.08f, 1.05f};
+                p.armL = {mixf(0.7f, 0.95f, raise) + 0.2f * kick, -0.32f, 0.6f};
+                p.spinePitch = -0.08f - 0.12f * kick;
+                p.spineRoll = 0.04f * kick * std::sin(t * s.clipSeconds * 60.0f);
+                p.rootZ = -0.04f * kick;
+            } else if (shape.held == Held::Launcher) {
                 p.armR = {mixf(0.9f, 1.2f, raise), 0.1f, 1.3f};
                 p.armL = {mixf(0.8f, 1.35f, raise), -0.2f, 0.6f};
                 p.spinePitch = 0.05f - 0.2f * kick;
@@ -229,17 +248,29 @@ BipedPose bipedPose(const FigureShape& shape, const MotionState& s) {
             break;
         }
         case Motion::Death: {
-            // Falls over its feet, backwards or forwards, and comes to lie flat; what would end up
-            // under the body (limbs swung the way it falls) is kept out of the ground.
+            // Topples over its feet, backwards or forwards, faster and faster; hits the ground,
+            // bounces a little, and the limbs flop down and settle. What would end up under the
+            // body (limbs swung the way it falls) is kept out of the ground.
             const float way = s.variant % 2 == 1 ? 1.0f : -1.0f;
-            const float fall = std::pow(clamp01(t / 0.6f), 2.0f);
-            const float buckle = std::sin(kPi * clamp01(t / 0.6f));
-            p.fallPitch = way * (kPi * 0.5f) * fall;
-            p.legL = {-way * 0.15f * fall, 0.15f + 0.2f * fall, 0.9f * buckle};
-            p.legR = {-way * 0.05f * fall, 0.15f + 0.25f * fall, 0.8f * buckle};
-            p.armL = {0.4f * (1.0f - fall) - way * 0.25f * fall, 0.3f + 1.0f * fall, 0.3f * (1.0f - fall)};
-            p.armR = {0.5f * (1.0f - fall) - way * 0.35f * fall, 0.2f + 1.15f * fall, 0.4f * (1.0f - fall)};
+            const float impact = 0.5f;
+            const float u = clamp01(t / impact);
+            const float fall = u * u;
+            const float buckle = std::sin(kPi * u);
+            const float after = clamp01((t - impact) / 0.3f);
+            const float bounce = t > impact ? std::sin(kPi * after) * (1.0f - after) : 0.0f;
+            const float settle = rise(t, impact, 0.9f);
+            p.fallPitch = way * (kPi * 0.5f) * (fall - 0.07f * bounce);
+            p.rootY = 0.06f * shape.height * bounce;
+            p.legL = {-way * 0.15f * fall, 0.15f + 0.2f * fall, mixf(0.9f * buckle, 0.25f, settle)};
+            p.legR = {-way * 0.05f * fall, 0.15f + 0.25f * fall, mixf(0.8f * buckle, 0.1f, settle)};
+            // The arms fly up against the fall and slap down on the ground.
+            const float fling = 0.9f * buckle * (1.0f - settle);
+            p.armL = {0.4f * (1.0f - fall) - way * (0.25f * fall + fling), 0.3f + 1.0f * fall, 0.3f * (1.0f - fall)};
+            p.armR = {0.5f * (1.0f - fall) - way * (0.35f * fall + 0.8f * fling), 0.2f + 1.15f * fall,
+                      0.4f * (1.0f - fall)};
             p.headPitch = -way * 0.3f * fall;
+            p.headYaw = 0.5f * settle;
+            p.jawOpen = 0.6f * settle;
             break;
         }
         case Motion::BlownAway: {
@@ -260,6 +291,7 @@ BipedPose bipedPose(const FigureShape& shape, const MotionState& s) {
             p.armR = {mixf(0.1f, 2.0f, up) - tremble, mixf(0.14f, 0.9f, up), 0.5f * up};
             p.spinePitch = -0.2f * up;
             p.headPitch = -0.55f * up + tremble;
+            p.jawOpen = up;
             p.legL = {0.1f, 0.2f * up, 0.2f};
             p.legR = {-0.1f, 0.2f * up, 0.2f};
             break;
@@ -296,11 +328,23 @@ BipedPose bipedPose(const FigureShape& shape, const MotionState& s) {
     return p;
 }
 
+struct Palette {
+    Color body, skin, head, accent;
+};
+
+Palette paletteOf(const FigureShape& shape, const Color& material) {
+    Palette p;
+    p.body = shape.body.a > 0.0f ? shape.body : material;
+    p.skin = shape.skin.a > 0.0f ? shape.skin : p.body;
+    p.head = shape.headColor.a > 0.0f ? shape.headColor : (shape.skin.a > 0.0f ? p.skin : lighten(p.body, 0.3f));
+    p.accent = shape.accent.a > 0.0f ? shape.accent : darken(p.body, 0.35f);
+    return p;
+}
+
 struct BipedBuilder {
     const FigureShape& shape;
     const BipedPose& pose;
-    Color body;
-    Color headColor;
+    const Palette& colors;
     std::vector<FigureSegment>& out;
 
     float H() const { return shape.height; }
@@ -312,54 +356,76 @@ struct BipedBuilder {
     void build() {
         const float thigh = 0.25f * H();
         const float shin = 0.25f * H();
-        const float hip = 0.05f * H();
+        const float hip = (0.05f + 0.03f * shape.bulk) * H();
+        const float footLength = 0.07f * H();
         // Both legs from the hip joints; the pelvis is raised so that the lower foot stands on the
         // ground.
         struct LegPoints {
-            Vec3 hipJoint, knee, foot;
+            Vec3 hipJoint, knee, foot, toe;
         };
         auto leg = [&](const Limb& limb, float side) {
             LegPoints l;
             l.hipJoint = Vec3(side * hip, 0.0f, 0.0f);
             l.knee = l.hipJoint + legDirection(limb, side, 0.0f) * thigh;
             l.foot = l.knee + legDirection(limb, side, -limb.bend) * shin;
+            l.toe = l.foot + legDirection(limb, side, -limb.bend + 0.5f * kPi) * footLength;
             return l;
         };
         LegPoints left = leg(pose.legL, -1.0f);
         LegPoints right = leg(pose.legR, 1.0f);
-        const float lowest = std::min(left.foot.y, right.foot.y);
+        const float lowest = std::min({left.foot.y, right.foot.y, left.toe.y, right.toe.y});
         const Vec3 pelvis(0.0f, -lowest + shape.limb, 0.0f);
 
+        const float belly = shape.bulk > 0.0f ? shape.torso * (1.0f + 0.6f * shape.bulk) : 0.0f;
+        const float thickness = std::max({shape.torso, shape.head, belly});
         const float lying = std::max(std::abs(std::sin(pose.fallPitch)), std::abs(std::sin(pose.fallRoll)));
-        const Vec3 lift(0.0f, pose.rootY + lying * (std::max(shape.torso, shape.head) + 0.01f), pose.rootZ);
+        const Vec3 lift(0.0f, pose.rootY + lying * (thickness + 0.01f), pose.rootZ);
         const Quat fall = rotX(pose.fallPitch) * rotZ(pose.fallRoll);
         auto place = [&](const Vec3& p) { return lift + fall * p; };
 
         const Quat spine = rotY(pose.spineYaw) * rotX(pose.spinePitch) * rotZ(pose.spineRoll);
+        const float neck = (0.03f - 0.025f * shape.bulk) * H();
         const Vec3 chest = pelvis + spine * Vec3(0.0f, 0.28f * H(), 0.0f);
         const Quat headTurn = spine * rotX(pose.headPitch) * rotY(pose.headYaw);
-        const Vec3 headCentre = chest + headTurn * Vec3(0.0f, 0.03f * H() + shape.head, 0.0f);
+        const Vec3 headCentre = chest + headTurn * Vec3(0.0f, neck + shape.head, 0.0f);
+        auto onHead = [&](float x, float y, float z) {
+            return place(headCentre + headTurn * (Vec3(x, y, z) * shape.head));
+        };
 
-        add(place(pelvis), place(chest), shape.torso, body);
-        add(place(chest), place(headCentre), shape.limb * 0.8f, body);
-        add(place(headCentre), place(headCentre), shape.head, headColor);
-        if (shape.hood) {
-            // A hood over the back of the head; the face shows in front.
-            const Vec3 hood = headCentre + headTurn * Vec3(0.0f, 0.3f * shape.head, -0.4f * shape.head);
-            add(place(hood), place(hood), shape.head * 1.12f, darken(body, 0.15f));
+        add(place(pelvis), place(chest), shape.torso, colors.body);
+        add(place(chest), place(headCentre), shape.limb * 0.8f, colors.skin);
+        add(place(headCentre), place(headCentre), shape.head, colors.head);
+        headwear(onHead);
+        if (shape.jaws) {
+            const Quat gape = headTurn * rotX(0.15f + 0.7f * pose.jawOpen);
+            const Vec3 hinge = headCentre + headTurn * (Vec3(0.0f, -0.3f, 0.2f) * shape.head);
+            add(place(hinge), place(hinge + gape * (Vec3(0.0f, -0.25f, 1.1f) * shape.head)), 0.38f * shape.head,
+                darken(colors.head, 0.25f));
+        }
+        if (shape.eyes.a > 0.0f) {
+            for (float side : {-1.0f, 1.0f})
+                add(onHead(0.36f * side, 0.12f, 0.86f), onHead(0.36f * side, 0.12f, 0.86f), 0.16f * shape.head,
+                    shape.eyes, true);
+        }
+        if (belly > 0.0f) {
+            const Vec3 gut = pelvis + spine * Vec3(0.0f, 0.12f * H(), 0.35f * shape.torso);
+            add(place(gut), place(gut), belly, colors.body);
         }
 
         for (const LegPoints* l : {&left, &right}) {
-            add(place(pelvis + l->hipJoint), place(pelvis + l->knee), shape.limb, body);
-            add(place(pelvis + l->knee), place(pelvis + l->foot), shape.limb, body);
+            add(place(pelvis + l->hipJoint), place(pelvis + l->knee), shape.limb * (1.0f + 0.3f * shape.bulk),
+                colors.body);
+            add(place(pelvis + l->knee), place(pelvis + l->foot), shape.limb, colors.skin);
+            add(place(pelvis + l->foot), place(pelvis + l->toe), shape.limb * 1.1f, darken(colors.skin, 0.3f));
         }
 
         const float upper = 0.17f * H() * shape.armLength;
         const float fore = 0.16f * H() * shape.armLength;
-        const float shoulderWidth = 0.1f * H() + shape.torso * 0.5f;
+        const float shoulderWidth = (0.1f + 0.07f * shape.bulk) * H() + shape.torso * 0.5f;
         Vec3 hands[2];
         Vec3 forearmDirs[2];
         Vec3 shoulders[2];
+        Vec3 elbows[2];
         const Limb* arms[2] = {&pose.armL, &pose.armR};
         for (int i = 0; i < 2; ++i) {
             const float side = i == 0 ? -1.0f : 1.0f;
@@ -369,47 +435,131 @@ struct BipedBuilder {
             const Vec3 elbow = shoulder + upperDir * upper;
             const Vec3 foreDir = spine * (rotZ(side * arm.roll) * (rotX(-(arm.pitch + arm.bend)) * kDown));
             const Vec3 hand = elbow + foreDir * fore;
-            add(place(shoulder), place(elbow), shape.limb, body);
-            add(place(elbow), place(hand), shape.limb, body);
+            add(place(shoulder), place(elbow), shape.limb * (1.0f + 0.4f * shape.bulk), colors.body);
+            add(place(elbow), place(hand), shape.limb, colors.skin);
+            if (shape.bulk > 0.0f) add(place(hand), place(hand), shape.limb * (1.2f + 0.5f * shape.bulk), colors.skin);
             hands[i] = hand;
             forearmDirs[i] = foreDir;
             shoulders[i] = shoulder;
+            elbows[i] = elbow;
         }
-        add(place(shoulders[0]), place(shoulders[1]), shape.limb * 0.9f, body);
-        holdItem(place, spine, hands, forearmDirs, shoulders, fall);
+        add(place(shoulders[0]), place(shoulders[1]), shape.limb * (0.9f + 0.6f * shape.bulk), colors.body);
+        const Vec3 back = spine * Vec3(0.0f, 0.0f, -1.0f);
+        const Vec3 up = spine * Vec3(0.0f, 1.0f, 0.0f);
+        if (shape.ragged) {
+            // Shreds of shirt hanging from the hem and the sleeves, swinging with the body.
+            const Vec3 drop = glm::normalize(spine * Vec3(0.0f, -1.0f, 0.15f));
+            const float strip = 0.09f * H();
+            for (float x : {-0.7f, 0.15f, 0.8f}) {
+                const Vec3 from = pelvis + spine * Vec3(x * (shape.torso + hip), 0.03f * H(), 0.6f * shape.torso);
+                add(place(from), place(from + (drop + Vec3(0.12f * x, 0.0f, 0.0f)) * strip), shape.limb * 0.45f,
+                    darken(colors.body, 0.3f));
+            }
+            for (int i = 0; i < 2; ++i) {
+                const Vec3 from = glm::mix(elbows[i], shoulders[i], 0.35f);
+                add(place(from), place(from + Vec3(0.0f, -1.0f, 0.0f) * (0.6f * strip)), shape.limb * 0.4f,
+                    darken(colors.body, 0.3f));
+            }
+        }
+        for (int i = 0; i < shape.spikes; ++i) {
+            const float k = shape.spikes > 1 ? static_cast<float>(i) / static_cast<float>(shape.spikes - 1) : 0.5f;
+            const Vec3 base = glm::mix(pelvis, chest, 0.25f + 0.75f * k) + back * (shape.torso * 0.8f);
+            const float length = (0.08f + 0.08f * std::sin(kPi * (0.3f + 0.7f * k))) * H();
+            add(place(base), place(base + glm::normalize(back + up * 1.1f) * length), 0.14f * shape.torso + 0.01f,
+                colors.accent);
+        }
+        if (shape.pack) {
+            const Vec3 top = glm::mix(pelvis, chest, 0.85f) + back * (shape.torso + 0.06f);
+            const Vec3 bottom = glm::mix(pelvis, chest, 0.35f) + back * (shape.torso + 0.06f);
+            add(place(top), place(bottom), 0.075f * H() / 1.8f, colors.accent);
+        }
+        holdItem(place, spine, hands, forearmDirs, shoulders);
+    }
+
+    template <class OnHead>
+    void headwear(const OnHead& onHead) {
+        switch (shape.headwear) {
+            case Headwear::None: break;
+            case Headwear::Helmet:
+                // A steel pot over the crown with a brim all round.
+                add(onHead(0.0f, 0.3f, -0.05f), onHead(0.0f, 0.3f, -0.05f), shape.head * 1.02f, colors.accent);
+                add(onHead(-1.05f, 0.1f, 0.15f), onHead(1.05f, 0.1f, 0.15f), shape.head * 0.24f,
+                    darken(colors.accent, 0.2f));
+                add(onHead(0.0f, 0.12f, 0.75f), onHead(0.0f, 0.08f, -1.0f), shape.head * 0.24f,
+                    darken(colors.accent, 0.2f));
+                break;
+            case Headwear::Hood:
+                // Over the back of the head with a peak; the face shows in front.
+                add(onHead(0.0f, 0.3f, -0.4f), onHead(0.0f, 0.3f, -0.4f), shape.head * 1.12f, colors.accent);
+                add(onHead(0.0f, 0.6f, -0.6f), onHead(0.0f, 1.05f, -1.05f), shape.head * 0.3f, colors.accent);
+                break;
+            case Headwear::Cap:
+                add(onHead(0.0f, 0.45f, -0.05f), onHead(0.0f, 0.45f, -0.05f), shape.head * 0.88f, colors.accent);
+                add(onHead(0.0f, 0.5f, 0.5f), onHead(0.0f, 0.42f, 1.2f), shape.head * 0.22f,
+                    darken(colors.accent, 0.2f));
+                break;
+        }
     }
 
     template <class Place>
     void holdItem(const Place& place, const Quat& spine, const Vec3 hands[2], const Vec3 dirs[2],
-                  const Vec3 shoulders[2], const Quat& fall) {
+                  const Vec3 shoulders[2]) {
         const Color& c = shape.heldColor;
         const Vec3 forward = spine * Vec3(0.0f, 0.0f, 1.0f);
         const Vec3 up = spine * Vec3(0.0f, 1.0f, 0.0f);
-        (void)fall;
+        const Vec3 hand = hands[1];
+        const Vec3 dir = dirs[1];
+        // Below the held thing, across the way it points.
+        Vec3 under = up - dir * glm::dot(up, dir);
+        under = glm::length(under) > 1e-4f ? -glm::normalize(under) : Vec3(0.0f, -1.0f, 0.0f);
+        const float s = H() / 1.8f;
         switch (shape.held) {
             case Held::Nothing: break;
+            case Held::Blade:
+                add(place(hand - dir * 0.04f * s), place(hand + dir * 0.05f * s), 0.028f * s,
+                    Color(0.25f, 0.18f, 0.12f, 1.0f));
+                add(place(hand + dir * 0.05f * s - under * 0.05f * s),
+                    place(hand + dir * 0.05f * s + under * 0.05f * s), 0.018f * s, darken(c, 0.4f));
+                add(place(hand + dir * 0.06f * s), place(hand + dir * 0.52f * s), 0.03f * s, c);
+                break;
             case Held::Pistol:
-                add(place(hands[1] - dirs[1] * 0.02f), place(hands[1] + dirs[1] * 0.16f), 0.035f, c);
+                add(place(hand), place(hand + under * 0.07f * s), 0.025f * s, darken(c, 0.2f));
+                add(place(hand - dir * 0.03f * s), place(hand + dir * 0.17f * s), 0.035f * s, c);
                 break;
-            case Held::Rifle:
-                add(place(hands[1] - dirs[1] * 0.25f), place(hands[1] + dirs[1] * 0.45f), 0.04f, c);
+            case Held::Rifle: add(place(hand - dir * 0.25f * s), place(hand + dir * 0.45f * s), 0.04f * s, c); break;
+            case Held::HeavyGun:
+                add(place(hand - dir * 0.28f * s), place(hand + dir * 0.2f * s), 0.065f * s, c);
+                add(place(hand + under * 0.1f * s), place(hand + under * 0.1f * s), 0.075f * s, darken(c, 0.3f));
+                add(place(hand + dir * 0.2f * s + under * 0.02f * s), place(hand + dir * 0.42f * s + under * 0.12f * s),
+                    0.012f * s, darken(c, 0.3f));
+                add(place(hand + dir * 0.2f * s), place(hand + dir * 0.68f * s), 0.03f * s, c);
                 break;
-            case Held::RailGun:
-                add(place(hands[1] - dirs[1] * 0.3f), place(hands[1] + dirs[1] * 0.55f), 0.045f, c);
-                add(place(hands[1] + dirs[1] * 0.5f), place(hands[1] + dirs[1] * 0.6f), 0.03f,
-                    Color(0.4f, 0.9f, 1.0f, 1.0f), true);
-                break;
-            case Held::Launcher: {
-                const Vec3 base = shoulders[1] + up * 0.09f;
-                add(place(base - forward * 0.4f), place(base + forward * 0.45f), 0.075f, c);
+            case Held::RailGun: {
+                add(place(hand - dir * 0.3f * s), place(hand + dir * 0.32f * s), 0.05f * s, c);
+                for (float k : {0.02f, 0.15f, 0.28f}) {
+                    const Vec3 coil = hand + dir * k * s - under * 0.02f * s;
+                    add(place(coil), place(coil), 0.058f * s, Color(0.35f, 0.95f, 1.0f, 1.0f), true);
+                }
+                add(place(hand + dir * 0.32f * s), place(hand + dir * 0.72f * s), 0.024f * s, c);
                 break;
             }
-            case Held::Club: add(place(hands[1] - dirs[1] * 0.05f), place(hands[1] + dirs[1] * 0.6f), 0.045f, c); break;
+            case Held::Launcher: {
+                const Vec3 base = shoulders[1] + up * 0.09f * s;
+                add(place(base + forward * 0.5f * s), place(base + forward * 0.5f * s), 0.065f * s,
+                    Color(0.8f, 0.3f, 0.15f, 1.0f));
+                add(place(hand), place(base + forward * 0.1f * s), 0.025f * s, darken(c, 0.3f));
+                add(place(base - forward * 0.45f * s), place(base + forward * 0.45f * s), 0.08f * s, c);
+                break;
+            }
+            case Held::Club:
+                add(place(hand + dir * 0.55f * s), place(hand + dir * 0.55f * s), 0.07f * s, darken(c, 0.25f));
+                add(place(hand - dir * 0.05f * s), place(hand + dir * 0.6f * s), 0.04f * s, c);
+                break;
             case Held::Lantern: {
                 const Vec3 lamp = hands[0] + Vec3(0.0f, -0.12f, 0.0f);
                 add(place(hands[0]), place(lamp), 0.012f, Color(0.2f, 0.2f, 0.2f, 1.0f));
                 add(place(lamp), place(lamp), 0.07f, Color(1.0f, 0.85f, 0.35f, 1.0f), true);
-                add(place(hands[1]), place(hands[1] + dirs[1] * 0.22f), 0.02f, Color(0.8f, 0.82f, 0.85f, 1.0f));
+                add(place(hand), place(hand + dir * 0.22f), 0.02f, Color(0.8f, 0.82f, 0.85f, 1.0f));
                 break;
             }
         }
@@ -427,9 +577,10 @@ struct QuadrupedPose {
     float rootY = 0.0f, rootZ = 0.0f, roll = 0.0f, bodyPitch = 0.0f;
     float neckRaise = 0.0f;  // + head up
     float tailWag = 0.0f;
+    float jawOpen = 0.0f;
     float legs[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // swing forward: front left, front right, back left, back right
     float knees[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float splay = 0.0f;
+    float splay = 0.0f;  // legs swept sideways together (a body on its side lifts them off the ground)
 };
 
 QuadrupedPose quadrupedPose(const MotionState& s) {
@@ -469,17 +620,31 @@ QuadrupedPose quadrupedPose(const MotionState& s) {
             p.neckRaise = -0.4f * out;
             p.legs[0] = p.legs[1] = 0.7f * out;
             p.legs[2] = p.legs[3] = -0.4f * out;
+            p.jawOpen = out;
             break;
         }
         case Motion::Death:
         case Motion::BlownAway: {
-            const float fall = smooth(t / 0.6f);
-            p.roll = (s.variant % 2 == 1 ? -1.0f : 1.0f) * kPi * 0.5f * fall;
-            p.splay = 0.5f * fall;
-            p.neckRaise = -0.3f * fall;
+            // The legs give way, it rolls onto its side, bounces once, kicks and lies still.
+            const float impact = 0.45f;
+            const float u = clamp01(t / impact);
+            const float after = clamp01((t - impact) / 0.3f);
+            const float bounce = t > impact ? std::sin(kPi * after) * (1.0f - after) : 0.0f;
+            const float kick = t > impact ? std::sin(after * 3.0f * kTwoPi) * (1.0f - after) : 0.0f;
+            const float way = s.variant % 2 == 1 ? -1.0f : 1.0f;
+            p.roll = way * kPi * 0.5f * (u * u - 0.06f * bounce);
+            p.rootY = 0.08f * bounce;
+            p.splay = way * 0.25f * u;
+            for (int i = 0; i < 4; ++i)
+                p.legs[i] = (i < 2 ? 0.35f : -0.3f) * u + 0.15f * kick * (i % 2 == 0 ? 1.0f : -1.0f);
+            p.neckRaise = -0.3f * u;
+            p.jawOpen = 0.5f * rise(t, impact, 1.0f);
             break;
         }
-        case Motion::Scream: p.neckRaise = 0.9f * rise(t, 0.0f, 0.3f) * (1.0f - rise(t, 0.85f, 1.0f)); break;
+        case Motion::Scream:
+            p.neckRaise = 0.9f * rise(t, 0.0f, 0.3f) * (1.0f - rise(t, 0.85f, 1.0f));
+            p.jawOpen = rise(t, 0.0f, 0.3f) * (1.0f - rise(t, 0.85f, 1.0f));
+            break;
         case Motion::GetHit:
             p.rootZ = -0.15f * std::exp(-std::pow((t - 0.2f) / 0.15f, 2.0f));
             p.neckRaise = 0.3f * std::exp(-std::pow((t - 0.2f) / 0.15f, 2.0f));
@@ -494,42 +659,78 @@ QuadrupedPose quadrupedPose(const MotionState& s) {
     return p;
 }
 
-void buildQuadruped(const FigureShape& shape, const QuadrupedPose& p, const Color& body, const Color& headColor,
+void buildQuadruped(const FigureShape& shape, const QuadrupedPose& p, const Palette& colors,
                     std::vector<FigureSegment>& out) {
     const float h = shape.height;
-    const float length = 1.1f * h;
+    const float length = 1.35f * h;
     const float legUpper = 0.5f * h;
     const float legLower = 0.5f * h;
-    const float width = 0.18f * h;
+    const float width = 0.14f * h;
+    const float ruff = shape.mane ? shape.torso * 1.6f : shape.torso;
     const float lying = std::abs(std::sin(p.roll));
-    const Vec3 lift(0.0f, p.rootY + lying * (shape.torso + 0.03f), p.rootZ);
+    // Lying on its side it rests on the widest of its trunk, head and hips.
+    const float thickness = std::max({ruff, shape.head, width + shape.limb});
+    const Vec3 lift(0.0f, p.rootY + lying * (thickness + 0.02f), p.rootZ);
     const Quat frame = rotZ(p.roll) * rotX(p.bodyPitch);
     auto place = [&](const Vec3& v) { return lift + frame * v; };
-    auto add = [&](const Vec3& a, const Vec3& b, float r, const Color& c) {
-        out.push_back(FigureSegment{place(a), place(b), r, c, false});
+    auto add = [&](const Vec3& a, const Vec3& b, float r, const Color& c, bool glow = false) {
+        out.push_back(FigureSegment{place(a), place(b), r, c, glow});
     };
 
     const Vec3 hips(0.0f, h, -0.5f * length);
     const Vec3 shoulders(0.0f, h, 0.5f * length);
-    add(hips, shoulders, shape.torso, body);
+    // A deep chest tapering to the haunches.
+    add(hips, shoulders, shape.torso, colors.body);
+    add(shoulders + Vec3(0.0f, -0.2f * shape.torso, -0.05f * h),
+        shoulders + Vec3(0.0f, -0.2f * shape.torso, -0.05f * h), shape.torso * 1.35f, colors.body);
+    add(hips, hips, shape.torso * 1.1f, colors.body);
     const Quat neckTurn = rotX(-p.neckRaise);
-    const Vec3 neckEnd = shoulders + neckTurn * Vec3(0.0f, 0.3f * h, 0.25f * h);
-    add(shoulders, neckEnd, shape.limb * 1.3f, body);
-    add(neckEnd, neckEnd, shape.head, headColor);
-    add(neckEnd, neckEnd + neckTurn * Vec3(0.0f, -0.05f * h, 0.28f * h), shape.head * 0.55f, headColor);
+    const Vec3 neckEnd = shoulders + neckTurn * Vec3(0.0f, 0.22f * h, 0.24f * h);
+    add(shoulders, neckEnd, shape.limb * 1.6f, colors.body);
+    add(neckEnd, neckEnd, shape.head, colors.head);
+    // The muzzle, and under it the lower jaw, which drops open as it bites or howls.
+    const Vec3 snout = neckEnd + neckTurn * Vec3(0.0f, -0.06f * h, 0.32f * h);
+    add(neckEnd, snout, shape.head * 0.55f, colors.head);
+    if (shape.jaws) {
+        const Quat gape = neckTurn * rotX(0.1f + 0.6f * p.jawOpen);
+        add(neckEnd + neckTurn * Vec3(0.0f, -0.4f * shape.head, 0.0f),
+            neckEnd + neckTurn * Vec3(0.0f, -0.4f * shape.head, 0.0f) + gape * Vec3(0.0f, -0.02f * h, 0.24f * h),
+            shape.head * 0.32f, darken(colors.head, 0.3f));
+    }
+    if (shape.ears) {
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 root =
+                neckEnd + neckTurn * Vec3(side * 0.55f * shape.head, 0.6f * shape.head, -0.2f * shape.head);
+            add(root, root + neckTurn * Vec3(side * 0.15f * shape.head, 0.9f * shape.head, -0.25f * shape.head),
+                shape.head * 0.22f, darken(colors.head, 0.15f));
+        }
+    }
+    if (shape.eyes.a > 0.0f) {
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 eye = neckEnd + neckTurn * Vec3(side * 0.5f * shape.head, 0.3f * shape.head, 0.65f * shape.head);
+            add(eye, eye, shape.head * 0.2f, shape.eyes, true);
+        }
+    }
+    if (shape.mane)
+        add(shoulders + Vec3(0.0f, 0.02f * h, -0.1f * h), glm::mix(shoulders, neckEnd, 0.55f), ruff, colors.accent);
+    for (int i = 0; i < shape.spikes; ++i) {
+        const float k = shape.spikes > 1 ? static_cast<float>(i) / static_cast<float>(shape.spikes - 1) : 0.5f;
+        const Vec3 base = glm::mix(hips, shoulders, 0.1f + 0.8f * k) + Vec3(0.0f, shape.torso * 0.8f, 0.0f);
+        add(base, base + Vec3(0.0f, 0.2f * h, -0.12f * h) * (0.6f + 0.4f * std::sin(kPi * k)),
+            0.012f + 0.1f * shape.torso, colors.accent);
+    }
     const Vec3 tailEnd = hips + rotY(p.tailWag) * Vec3(0.0f, 0.25f * h, -0.35f * h);
-    add(hips, tailEnd, shape.limb * 0.7f, body);
+    add(hips, tailEnd, shape.limb * 0.7f, colors.body);
 
     const Vec3 roots[4] = {shoulders + Vec3(-width, 0.0f, 0.0f), shoulders + Vec3(width, 0.0f, 0.0f),
                            hips + Vec3(-width, 0.0f, 0.0f), hips + Vec3(width, 0.0f, 0.0f)};
     for (int i = 0; i < 4; ++i) {
-        const float side = (i % 2 == 0) ? -1.0f : 1.0f;
-        const Quat swing = rotZ(side * p.splay) * rotX(-p.legs[i]);
+        const Quat swing = rotZ(p.splay) * rotX(-p.legs[i]);
         const Vec3 knee = roots[i] + swing * (kDown * legUpper);
         const float kneeSense = i < 2 ? 1.0f : -1.0f;  // front knees bend back, hind hocks forward
         const Vec3 paw = knee + swing * (rotX(kneeSense * p.knees[i]) * (kDown * legLower));
-        add(roots[i], knee, shape.limb, body);
-        add(knee, paw, shape.limb * 0.85f, body);
+        add(roots[i], knee, shape.limb, colors.body);
+        add(knee, paw, shape.limb * 0.85f, colors.skin);
     }
 }
 
@@ -537,13 +738,13 @@ void buildQuadruped(const FigureShape& shape, const QuadrupedPose& p, const Colo
 
 void poseFigure(const FigureShape& shape, const MotionState& state, const Color& bodyColor,
                 std::vector<FigureSegment>& out) {
-    const Color headColor = shape.headColor.a > 0.0f ? shape.headColor : lighten(bodyColor, 0.3f);
+    const Palette colors = paletteOf(shape, bodyColor);
     if (shape.plan == BodyPlan::Quadruped) {
-        buildQuadruped(shape, quadrupedPose(state), bodyColor, headColor, out);
+        buildQuadruped(shape, quadrupedPose(state), colors, out);
         return;
     }
     const BipedPose pose = bipedPose(shape, state);
-    BipedBuilder{shape, pose, bodyColor, headColor, out}.build();
+    BipedBuilder{shape, pose, colors, out}.build();
 }
 
 }  // namespace engine

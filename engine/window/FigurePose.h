@@ -34,8 +34,11 @@ struct MotionState {
 };
 
 enum class BodyPlan { Biped, Quadruped };
-enum class Held { Nothing, Pistol, Rifle, RailGun, Launcher, Club, Lantern };
+enum class Held { Nothing, Blade, Pistol, Rifle, HeavyGun, RailGun, Launcher, Club, Lantern };
+enum class Headwear { None, Helmet, Hood, Cap };
 
+// Colours with alpha 0 fall back: body to the renderer's material colour, skin and head to the
+// body lightened, accent to the body darkened.
 struct FigureShape {
     BodyPlan plan = BodyPlan::Biped;
     float height = 1.8f;     // top of the head (two legs) or of the back (four legs)
@@ -44,11 +47,22 @@ struct FigureShape {
     float head = 0.15f;      // head radius
     float armLength = 1.0f;  // times the usual reach
     float hunch = 0.0f;      // 0 upright to 1 bent forward
+    float bulk = 0.0f;       // 0 lean to 1 broad-shouldered and big-bellied
     bool reaching = false;   // arms held out in front while moving (the walking dead)
-    bool hood = false;       // a hood over the back of the head
+    bool ragged = false;     // torn strips hanging from the clothes
+    bool jaws = false;       // a lower jaw that gapes when it strikes or cries out
+    bool ears = false;       // four legs: pointed ears
+    bool mane = false;       // four legs: a shaggy ruff over the shoulders
+    bool pack = false;       // a pack on the back
+    int spikes = 0;          // bony spikes along the back
+    Headwear headwear = Headwear::None;
     Held held = Held::Nothing;
-    Color headColor{0.0f};  // alpha 0: the body colour, lightened
+    Color body{0.0f};
+    Color skin{0.0f};  // forearms, shins (and the head unless headColor is set)
+    Color headColor{0.0f};
+    Color accent{0.0f};  // helmet, hood, cap, spikes, pack
     Color heldColor{0.15f, 0.15f, 0.17f, 1.0f};
+    Color eyes{0.0f};  // alpha 0: no glowing eyes
 };
 
 // One capsule: the segment a-b swept by a sphere of the radius. A segment with a == b is a ball.
@@ -60,7 +74,9 @@ struct FigureSegment {
     bool glow = false;  // drawn unlit (lamps, muzzles)
 };
 
-// Appends the posed figure's segments, in figure space.
+// Appends the posed figure's segments, in figure space. bodyColor is used where the shape has no
+// body colour of its own. The first three segments are the spine, the neck and the head; a held
+// gun's barrel is the last, ending at the muzzle.
 void poseFigure(const FigureShape& shape, const MotionState& state, const Color& bodyColor,
                 std::vector<FigureSegment>& out);
 

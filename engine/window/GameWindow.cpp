@@ -13,6 +13,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISystem.h"
 #include "engine/window/BackAction.h"
+#include "engine/window/FigurePictures.h"
 #include "engine/window/GlApi.h"
 #include "engine/window/ImGuiLayer.h"
 #include "engine/window/PngFile.h"
@@ -35,7 +36,9 @@ GameWindow::GameWindow(GameWindowOptions options) : options_(std::move(options))
     imgui_ = std::make_unique<ImGuiLayer>(*window_);
     collector_ = std::make_unique<SceneCollector>(options_.looks);
     renderer_ = std::make_unique<SceneRenderer>();
+    pictures_ = std::make_unique<FigurePictures>(options_.looks, *renderer_);
     painter_ = std::make_unique<UiPainter>(options_.ui, *imgui_);
+    painter_->setPictures(pictures_.get());
     if (options_.audio) audio_ = SdlAudioBackend::open(options_.sounds, audioProblem_);
 }
 

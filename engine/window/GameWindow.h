@@ -26,6 +26,7 @@ union SDL_Event;
 namespace engine {
 
 class Engine;
+class FigurePictures;
 class ImGuiLayer;
 class SceneCollector;
 class SceneRenderer;
@@ -78,6 +79,7 @@ public:
     SdlWindow& window() { return *window_; }
     const SceneDrawList& lastDrawList() const { return drawList_; }
     const UiPainter& painter() const { return *painter_; }
+    FigurePictures& pictures() { return *pictures_; }
     std::string rendererName() const { return window_->rendererName(); }
     // The SDL video driver in use ("x11", "offscreen", ...).
     std::string videoDriver() const;
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<ImGuiLayer> imgui_;
     std::unique_ptr<SceneCollector> collector_;
     std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<FigurePictures> pictures_;
     std::unique_ptr<UiPainter> painter_;
     std::shared_ptr<SdlAudioBackend> audio_;
     std::string audioProblem_;

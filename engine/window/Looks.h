@@ -48,6 +48,15 @@ struct MotionName {
     int variant = 0;
 };
 
+// A still of one figure for the screens: the figure (by mesh name) in a motion at a moment,
+// turned by a yaw (degrees, 0 faces the viewer).
+struct FigurePicture {
+    std::string figure;
+    Motion motion = Motion::Stand;
+    float phase = 0.0f;
+    float yawDegrees = 0.0f;
+};
+
 struct Looks {
     std::map<std::string, FigureShape> figures;  // by renderer mesh name
     // Figures by the drawing object's name, before the mesh name (one-off figures on a screen).
@@ -55,6 +64,7 @@ struct Looks {
     FigureShape defaultFigure;
     // The motion an animator state plays; unset: everything stands.
     std::function<MotionName(const std::string& stateName)> motionOfState;
+    std::map<std::string, FigurePicture> pictures;   // by picture name (UiLooks sprites name them)
     std::map<std::string, MeshLook> meshes;          // by object name
     std::map<std::string, QuadLook> quads;           // by object name
     std::map<std::string, ParticleStyle> particles;  // by object name

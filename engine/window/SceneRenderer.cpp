@@ -382,6 +382,20 @@ void SceneRenderer::draw(const SceneDrawList& list, int width, int height, float
     if (post) drawPasses(list, width, height, seconds);
 }
 
+void SceneRenderer::drawOffscreen(const SceneDrawList& list, GLuint framebuffer, int width, int height,
+                                  const Color& clear) {
+    const int windowDrawCalls = drawCalls_;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (list.view.hasCamera) drawScene(list);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawCalls_ = windowDrawCalls;
+}
+
 void SceneRenderer::drawScene(const SceneDrawList& list) {
     const Mat4 viewProj = list.view.projection * list.view.view;
     glEnable(GL_DEPTH_TEST);

@@ -23,6 +23,10 @@ public:
     void draw(const SceneDrawList& list, int width, int height, float seconds, const Color& backdropTop,
               const Color& backdropBottom);
 
+    // Draws the list's scene without sky or image effects into a framebuffer of that pixel size,
+    // cleared to `clear` first (transparent for pictures the screens draw as images).
+    void drawOffscreen(const SceneDrawList& list, GLuint framebuffer, int width, int height, const Color& clear);
+
     // Instanced draw calls issued by the last draw().
     int drawCalls() const { return drawCalls_; }
 

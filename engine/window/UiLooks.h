@@ -39,6 +39,7 @@ struct SpriteLook {
     std::string text;       // drawn on the icon (Text, Panel and Button)
     int count = 0;          // StarRow: stars lit out of three
     bool onButton = false;  // the icon sits on a button face of its colour
+    std::string picture{};  // a figure picture of the window's looks, drawn instead of the icon
 };
 
 struct UiLooks {

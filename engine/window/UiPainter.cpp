@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UIButton.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIView.h"
+#include "engine/window/FigurePictures.h"
 #include "engine/window/ImGuiLayer.h"
 #include "engine/window/RichText.h"
 
@@ -381,7 +383,13 @@ void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButto
         }
         return;
     }
-    if (look->icon == SpriteLook::Icon::Button || (isButton && look->icon == SpriteLook::Icon::Panel)) {
+    const GLuint picture = pictures_ && !look->picture.empty() ? pictures_->texture(look->picture) : 0;
+    if (picture) {
+        const UiRect square = squareIn(rect);
+        const Color tint = enabled ? Color(1.0f, 1.0f, 1.0f, color.a) : greyed(Color(1.0f, 1.0f, 1.0f, color.a));
+        d.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture)), v2(square.min()),
+                   v2(square.max()), ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f), u32(tint));
+    } else if (look->icon == SpriteLook::Icon::Button || (isButton && look->icon == SpriteLook::Icon::Panel)) {
         drawButtonFace(d, rect, color, hover, down, enabled, scale());
     } else if (look->onButton) {
         drawButtonFace(d, rect, shade(color, 0.75f), hover, down, enabled, scale());

@@ -16,6 +16,7 @@ struct ImDrawList;
 namespace engine {
 
 class Engine;
+class FigurePictures;
 class GameObject;
 class ImGuiLayer;
 class UIButton;
@@ -25,6 +26,9 @@ class UILabel;
 class UiPainter {
 public:
     UiPainter(const UiLooks& looks, const ImGuiLayer& fonts) : looks_(looks), fonts_(fonts) {}
+
+    // Where the sprites' figure pictures come from; without it their icons are drawn.
+    void setPictures(FigurePictures* pictures) { pictures_ = pictures; }
 
     // Lays out and draws the engine's shown elements into the draw list.
     void paint(Engine& engine, float windowWidth, float windowHeight, ImDrawList& drawList);
@@ -70,6 +74,7 @@ private:
 
     const UiLooks& looks_;
     const ImGuiLayer& fonts_;
+    FigurePictures* pictures_ = nullptr;
     UiLayout layout_;
     std::vector<Drawn> drawn_;
     std::vector<Drawn> drawing_;

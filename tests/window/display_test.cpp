@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
@@ -25,6 +27,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/window/FigurePictures.h"
 #include "engine/window/UiPainter.h"
 #include "services/LocalAdNetwork.h"
 #include "services/LocalPurchaseService.h"
@@ -147,6 +150,128 @@ TEST_F(OnDisplay, EveryFigureIsPosedInEveryMotion) {
         EXPECT_TRUE(window_test::looksDrawn(stats)) << m.role;
         EXPECT_EQ(window_->lastDrawList().figures, static_cast<int>(std::size(meshes))) << m.role;
     }
+}
+
+// The figure's pixels in one cell of a still: those unlike the background.
+struct Silhouette {
+    int pixels = 0, blue = 0, coloured = 0;
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    float aspect() const {
+        return right < left ? 0.0f : static_cast<float>(right - left + 1) / static_cast<float>(bottom - top + 1);
+    }
+};
+
+Silhouette silhouetteOf(const engine::Picture& still, const std::uint8_t background[3]) {
+    Silhouette s;
+    for (int y = 0; y < still.height; ++y) {
+        for (int x = 0; x < still.width; ++x) {
+            const std::uint8_t* p = &still.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(still.width) +
+                                                 static_cast<std::size_t>(x)) *
+                                                4];
+            if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) < 24)
+                continue;
+            ++s.pixels;
+            s.left = std::min(s.left, x);
+            s.right = std::max(s.right, x);
+            s.top = std::min(s.top, y);
+            s.bottom = std::max(s.bottom, y);
+            // Colour family by hue, for clearly coloured pixels: cyan to blue is the player's side.
+            const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
+            const float high = std::max({r, g, b}), low = std::min({r, g, b});
+            if (high < 0.15f || (high - low) / high < 0.3f) continue;
+            ++s.coloured;
+            float hue = high == r   ? 60.0f * (g - b) / (high - low)
+                        : high == g ? 120.0f + 60.0f * (b - r) / (high - low)
+                                    : 240.0f + 60.0f * (r - g) / (high - low);
+            if (hue < 0.0f) hue += 360.0f;
+            if (hue >= 175.0f && hue <= 255.0f) ++s.blue;
+        }
+    }
+    return s;
+}
+
+// Every kind in every motion on one contact sheet (figures_sheet.png, a row per kind), drawn
+// offscreen from the figure models the battle draws. Every cell shows its figure; the player's
+// kinds are blue or teal and no zombie is; the tank is broader than the foot zombie.
+TEST_F(OnDisplay, ContactSheetOfEveryKindInEveryMotion) {
+    const struct {
+        const char* figure;
+        bool soldier;
+    } kinds[] = {{"StickSoldier", true},
+                 {"StickSoldierHandGun", true},
+                 {"StickSoldierMachineGun", true},
+                 {"StickSoldierRailGun", true},
+                 {"StickSoldierBazooka", true},
+                 {"Zombie", false},
+                 {"ZombieHoodie", false},
+                 {"ZombieWeapon", false},
+                 {"ZombieJumper", false},
+                 {"ZombieTank", false},
+                 {"BossSnapper", false},
+                 {"BossCommoner", false},
+                 {"Dog", false},
+                 {"DogGold", false},
+                 {"Hound", false},
+                 {"HoundBlack", false},
+                 {"BossWolf", false},
+                 {"Tonberry", false}};
+    using engine::Motion;
+    const struct {
+        Motion motion;
+        float phase;
+        int variant;
+        float beat;
+    } motions[] = {
+        {Motion::Stand, 0.0f, 0, -1.0f},   {Motion::Idle, 0.3f, 0, -1.0f},   {Motion::Idle, 0.3f, 1, -1.0f},
+        {Motion::Walk, 0.25f, 0, -1.0f},   {Motion::Run, 0.25f, 0, -1.0f},   {Motion::Strike, 0.2f, 0, 0.45f},
+        {Motion::Strike, 0.45f, 0, 0.45f}, {Motion::Shoot, 0.32f, 0, 0.3f},  {Motion::Reload, 0.5f, 0, -1.0f},
+        {Motion::GetHit, 0.2f, 0, -1.0f},  {Motion::Scream, 0.5f, 0, -1.0f}, {Motion::Leap, 0.55f, 0, -1.0f},
+        {Motion::Dance, 0.125f, 0, -1.0f}, {Motion::Death, 0.3f, 0, -1.0f},  {Motion::Death, 1.0f, 0, -1.0f},
+        {Motion::Death, 0.6f, 1, -1.0f},   {Motion::Death, 1.0f, 1, -1.0f},  {Motion::BlownAway, 0.5f, 0, -1.0f}};
+    constexpr int kCell = 128;
+    const std::uint8_t background[3] = {140, 140, 132};
+    const engine::Color backdrop(background[0] / 255.0f, background[1] / 255.0f, background[2] / 255.0f, 1.0f);
+    const engine::Looks looks = app::gameLooks();
+    engine::Picture sheet;
+    sheet.width = kCell * static_cast<int>(std::size(motions));
+    sheet.height = kCell * static_cast<int>(std::size(kinds));
+    sheet.rgba.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height) * 4, 255);
+    float footAspect = 0.0f, tankAspect = 0.0f;
+    for (std::size_t row = 0; row < std::size(kinds); ++row) {
+        ASSERT_TRUE(looks.figures.count(kinds[row].figure)) << kinds[row].figure;
+        ASSERT_TRUE(looks.pictures.count(kinds[row].figure)) << kinds[row].figure;
+        const engine::FigureShape& shape = looks.figure(kinds[row].figure);
+        for (std::size_t column = 0; column < std::size(motions); ++column) {
+            engine::MotionState state;
+            state.motion = motions[column].motion;
+            state.phase = motions[column].phase;
+            state.variant = motions[column].variant;
+            if (motions[column].beat >= 0.0f) state.addBeat(motions[column].beat);
+            const engine::Picture cell =
+                window_->pictures().still(shape, state, kinds[row].soldier ? 55.0f : -40.0f, kCell, backdrop);
+            const Silhouette seen = silhouetteOf(cell, background);
+            EXPECT_GT(seen.pixels, kCell * kCell / 60) << kinds[row].figure << " motion " << column;
+            if (column == 0) {
+                if (kinds[row].soldier) {
+                    EXPECT_GT(seen.blue, seen.coloured / 2) << kinds[row].figure;
+                } else {
+                    EXPECT_LT(seen.blue, seen.coloured / 50 + 1) << kinds[row].figure;
+                }
+                if (std::string(kinds[row].figure) == "Zombie") footAspect = seen.aspect();
+                if (std::string(kinds[row].figure) == "ZombieTank") tankAspect = seen.aspect();
+            }
+            for (int y = 0; y < kCell; ++y) {
+                std::memcpy(
+                    &sheet.rgba[((row * kCell + static_cast<std::size_t>(y)) * static_cast<std::size_t>(sheet.width) +
+                                 column * kCell) *
+                                4],
+                    &cell.rgba[static_cast<std::size_t>(y) * kCell * 4], kCell * 4);
+            }
+        }
+    }
+    EXPECT_GT(tankAspect, footAspect * 1.2f);
+    std::string problem;
+    EXPECT_TRUE(engine::writePng(folder_ / "figures_sheet.png", sheet, problem)) << problem;
 }
 
 // The glitch effect the Tonberry's coming switches on, and colour grading, change the picture.

@@ -112,21 +112,50 @@ TEST(FigurePose, DeathsEndLyingInOppositeDirections) {
     EXPECT_GT(front[2].a.z, 1.0f);
 }
 
+// A death is seen: the body goes down faster and faster, hits the ground and bounces a little, then
+// comes to rest well before the clip ends and stays there (two legs and four alike).
+TEST(FigurePose, DeathsFallBounceAndSettle) {
+    for (BodyPlan plan : {BodyPlan::Biped, BodyPlan::Quadruped}) {
+        const FigureShape shape = shapeOf(plan);
+        auto headHeight = [&](float phase) { return pose(shape, Motion::Death, phase)[2].a.y; };
+        // Falling: it drops further in the second quarter than in the first.
+        EXPECT_GT(headHeight(0.25f) - headHeight(0.45f), headHeight(0.05f) - headHeight(0.25f))
+            << static_cast<int>(plan);
+        // The bounce lifts it after it lands.
+        auto spineHeight = [&](float phase) { return pose(shape, Motion::Death, phase)[0].a.y; };
+        EXPECT_GT(spineHeight(0.6f), spineHeight(0.5f) + 0.01f) << static_cast<int>(plan);
+        // Lying, it stays out of the ground.
+        EXPECT_GT(lowest(pose(shape, Motion::Death, 1.0f)), -0.03f) << static_cast<int>(plan);
+        const auto settled = pose(shape, Motion::Death, 0.92f);
+        const auto end = pose(shape, Motion::Death, 1.0f);
+        ASSERT_EQ(settled.size(), end.size());
+        for (std::size_t i = 0; i < end.size(); ++i)
+            EXPECT_NEAR(glm::length(settled[i].a - end[i].a), 0.0f, 0.03f) << i;
+    }
+}
+
 TEST(FigurePose, LeapAndDanceLeaveTheGround) {
     EXPECT_GT(lowest(pose(FigureShape(), Motion::Leap, 0.55f)), 0.5f);
     EXPECT_GT(lowest(pose(FigureShape(), Motion::Dance, 0.125f)), 0.02f);
 }
 
-TEST(FigurePose, HeldThingsAndHoodsAddTheirSegments) {
+TEST(FigurePose, HeldThingsAndHeadwearAddTheirSegments) {
     const std::size_t bare = pose(shapeOf(BodyPlan::Biped), Motion::Stand, 0.0f).size();
-    EXPECT_EQ(pose(shapeOf(BodyPlan::Biped, Held::Rifle), Motion::Stand, 0.0f).size(), bare + 1);
-    EXPECT_EQ(pose(shapeOf(BodyPlan::Biped, Held::RailGun), Motion::Stand, 0.0f).size(), bare + 2);
-    FigureShape hooded;
-    hooded.hood = true;
-    EXPECT_EQ(pose(hooded, Motion::Stand, 0.0f).size(), bare + 1);
-    // The lantern glows.
-    const auto lantern = pose(shapeOf(BodyPlan::Biped, Held::Lantern), Motion::Walk, 0.3f);
-    EXPECT_TRUE(std::any_of(lantern.begin(), lantern.end(), [](const FigureSegment& s) { return s.glow; }));
+    for (Held held :
+         {Held::Blade, Held::Pistol, Held::Rifle, Held::HeavyGun, Held::RailGun, Held::Launcher, Held::Club}) {
+        EXPECT_GT(pose(shapeOf(BodyPlan::Biped, held), Motion::Stand, 0.0f).size(), bare) << static_cast<int>(held);
+    }
+    for (engine::Headwear headwear : {engine::Headwear::Helmet, engine::Headwear::Hood, engine::Headwear::Cap}) {
+        FigureShape covered;
+        covered.headwear = headwear;
+        EXPECT_GT(pose(covered, Motion::Stand, 0.0f).size(), bare) << static_cast<int>(headwear);
+    }
+    // The lantern glows; so do the rail gun's coils.
+    const auto glows = [](const std::vector<FigureSegment>& segments) {
+        return std::any_of(segments.begin(), segments.end(), [](const FigureSegment& s) { return s.glow; });
+    };
+    EXPECT_TRUE(glows(pose(shapeOf(BodyPlan::Biped, Held::Lantern), Motion::Walk, 0.3f)));
+    EXPECT_TRUE(glows(pose(shapeOf(BodyPlan::Biped, Held::RailGun), Motion::Walk, 0.3f)));
 }
 
 TEST(FigurePose, WalkCycleLoopsSmoothly) {
