@@ -7,11 +7,13 @@
 
 #include "app/CommandLine.h"
 #include "app/driver/PlayCommand.h"
+#include "app/PlayerSettingsSetup.h"
 #include "app/WindowLooks.h"
 #include "app/WindowOverlays.h"
 #include "app/WindowSounds.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
+#include "state/SettingsStore.h"
 
 namespace app {
 
@@ -20,6 +22,7 @@ std::unique_ptr<engine::GameWindow> openGameWindow(engine::Engine& engine, const
     options.window.title = "Stick Legion";
     options.window.width = settings.width;
     options.window.height = settings.height;
+    options.window.fullscreen = settings.fullscreen;
     options.window.vsync = settings.interactive;
     options.paceToDisplay = settings.interactive;
     options.looks = gameLooks();
@@ -66,7 +69,9 @@ std::unique_ptr<PlayWindow> openPlayWindow(engine::Engine& engine, int width, in
     settings.height = height;
     settings.interactive = false;
     settings.acceptInput = false;
-    return std::make_unique<ScriptWindow>(openGameWindow(engine, settings));
+    auto window = openGameWindow(engine, settings);
+    engine.system<com::FarrowTK::SettingsStore>().setOutput(windowSettingsOutput(*window, false));
+    return std::make_unique<ScriptWindow>(std::move(window));
 }
 
 int runWindowMode(const std::vector<std::string>& args) {
@@ -74,7 +79,8 @@ int runWindowMode(const std::vector<std::string>& args) {
     if (!parsed.positional.empty())
         throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"; see stick-legion --help");
     WindowSettings settings;
-    if (auto size = parsed.value("--window")) {
+    const auto size = parsed.value("--window");
+    if (size) {
         const std::size_t x = size->find('x');
         if (x == std::string::npos)
             throw UsageError("--window takes WIDTHxHEIGHT (for example 1280x720), not \"" + *size + "\"");
@@ -91,6 +97,13 @@ int runWindowMode(const std::vector<std::string>& args) {
     }
 
     engine::Engine engine(seed);
+    // The settings file's display, unless --window asks for a window of its own for this run.
+    com::FarrowTK::SettingsStore& kept = openPlayerSettings(engine);
+    if (!size) {
+        settings.width = kept.current().window.width;
+        settings.height = kept.current().window.height;
+        settings.fullscreen = kept.current().fullScreen;
+    }
     std::unique_ptr<engine::GameWindow> window;
     try {
         window = openGameWindow(engine, settings);
@@ -99,6 +112,7 @@ int runWindowMode(const std::vector<std::string>& args) {
                   << "\n(the headless modes work without a display: see stick-legion --help)\n";
         return kExitFailure;
     }
+    kept.setOutput(windowSettingsOutput(*window, true));
     if (!window->hasAudio()) std::cerr << "stick-legion: playing without sound: " << window->audioProblem() << '\n';
     startGame(engine, std::move(store), false);
     while (window->runFrame(engine)) {

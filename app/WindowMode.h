@@ -18,6 +18,7 @@ namespace app {
 struct WindowSettings {
     int width = 1280;
     int height = 720;
+    bool fullscreen = false;
     bool interactive = true;  // vsync and pacing to the display; off for scripts and benchmarks
     bool audio = true;
     bool acceptInput = true;      // off for scripts: the pointer and keys do not reach the game

@@ -78,7 +78,9 @@ usage:
       this text
 
 The player data folder is --data-dir DIR, else $XDG_DATA_HOME/stick-legion, else
-~/.local/share/stick-legion; saved progress is prefs.sqlite3 in it.
+~/.local/share/stick-legion; saved progress is prefs.sqlite3 in it. The settings panel's choices
+(sound, display) are kept apart in $XDG_CONFIG_HOME/stick-legion/settings.ini, else
+~/.config/stick-legion/settings.ini; --window WxH wins over them for that run.
 Exit status: 0 success, 1 failure (for example progress that cannot be saved, or a battle that does not
 end within an hour of game time), 2 bad command line.
 )";

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
 #include "frontend/FrontendNames.h"
@@ -49,19 +50,61 @@ void buildTitleAndMenu(FrontendUi& ui, GameObject* root, TitleController& c) {
              ->gameObject();
 }
 
+// A row of the settings panel: its name on the left, its control on the right of the centre.
+constexpr float kRowLabelX = -190.0f;
+constexpr float kRowControlX = 150.0f;
+
+void rowName(FrontendUi& ui, GameObject* panel, const std::string& name, const std::string& text, float y) {
+    ui.label(name, panel, text, kTop, Vec2(kRowLabelX, y), Vec2(300.0f, 56.0f), 32.0f)->alignment =
+        engine::TextAlignment::Left;
+}
+
+// "-  value  +" : two step buttons around the value's label.
+engine::Ref<engine::UILabel> stepper(FrontendUi& ui, GameObject* panel, const std::string& name,
+                                     const std::string& operation, float y) {
+    ui.button("btn" + name + "Down", panel, operation, "-", kTop, Vec2(kRowControlX - 120.0f, y), Vec2(64.0f, 56.0f))
+        ->argument = "-1";
+    ui.button("btn" + name + "Up", panel, operation, "+", kTop, Vec2(kRowControlX + 120.0f, y), Vec2(64.0f, 56.0f))
+        ->argument = "1";
+    return ui.label("text_" + name, panel, "", kTop, Vec2(kRowControlX, y), Vec2(170.0f, 56.0f), 30.0f);
+}
+
+// A button whose caption is the value's label.
+engine::Ref<engine::UILabel> toggle(FrontendUi& ui, GameObject* panel, const std::string& name,
+                                    const std::string& operation, float y) {
+    GameObject* button =
+        &ui.button("btn" + name, panel, operation, "", kTop, Vec2(kRowControlX, y), Vec2(304.0f, 56.0f))->gameObject();
+    return ui.label("text_" + name, button, "", kCentre, Vec2(0.0f), Vec2(290.0f, 56.0f), 30.0f);
+}
+
+void buildSettingsPanel(FrontendUi& ui, GameObject* root, TitleController& c) {
+    c.settingsMenu = ui.view("settingsMenu", root, false);
+    GameObject* settings = ui.panel("settingsPanel", viewObject(c.settingsMenu), Vec2(780.0f, 660.0f));
+    ui.label("text_Settings", settings, "Settings", kTop, Vec2(0.0f, 50.0f), Vec2(560.0f, 60.0f), 44.0f);
+    rowName(ui, settings, "text_EffectsVolumeName", "Effects Volume", 125.0f);
+    c.text_EffectsVolume = stepper(ui, settings, "EffectsVolume", "changeEffectsVolume", 125.0f);
+    rowName(ui, settings, "text_MusicVolumeName", "Music Volume", 192.0f);
+    c.text_MusicVolume = stepper(ui, settings, "MusicVolume", "changeMusicVolume", 192.0f);
+    rowName(ui, settings, "text_SoundName", "Sound", 259.0f);
+    c.text_Sound = toggle(ui, settings, "Sound", "toggleSound", 259.0f);
+    rowName(ui, settings, "text_DisplayName", "Display", 326.0f);
+    c.text_Display = toggle(ui, settings, "Display", "toggleFullScreen", 326.0f);
+    rowName(ui, settings, "text_WindowSizeName", "Window Size", 393.0f);
+    c.text_WindowSize = stepper(ui, settings, "WindowSize", "changeWindowSize", 393.0f);
+
+    ui.button("btnCredits", settings, "showCredits", "Credits", kTop, Vec2(-250.0f, 490.0f), Vec2(230.0f, 64.0f));
+    ui.button("btnSettingsPrivacyPolicy", settings, "goPrivacyPolicy", "Privacy Policy", kTop, Vec2(0.0f, 490.0f),
+              Vec2(230.0f, 64.0f));
+    ui.button("btnSettingsTermsOfService", settings, "goTermsOfService", "Terms of Service", kTop, Vec2(250.0f, 490.0f),
+              Vec2(230.0f, 64.0f));
+    ui.button("btnCloseSettings", settings, "hideSettingsMenu", "Back", kBottom, Vec2(0.0f, -60.0f));
+}
+
 void buildPanels(FrontendUi& ui, GameObject* root, TitleController& c) {
     c.loadingText = ui.view("loadingText", root, false);
     ui.label("text_Loading", viewObject(c.loadingText), "Loading...", kCentre, Vec2(0.0f), Vec2(600.0f, 80.0f), 56.0f);
 
-    c.settingsMenu = ui.view("settingsMenu", root, false);
-    GameObject* settings = ui.panel("settingsPanel", viewObject(c.settingsMenu), Vec2(640.0f, 520.0f));
-    ui.label("text_Settings", settings, "Settings", kTop, Vec2(0.0f, 50.0f), Vec2(560.0f, 60.0f), 44.0f);
-    ui.button("btnCredits", settings, "showCredits", "Credits", kTop, Vec2(0.0f, 150.0f), Vec2(400.0f, 64.0f));
-    ui.button("btnSettingsPrivacyPolicy", settings, "goPrivacyPolicy", "Privacy Policy", kTop, Vec2(0.0f, 230.0f),
-              Vec2(400.0f, 64.0f));
-    ui.button("btnSettingsTermsOfService", settings, "goTermsOfService", "Terms of Service", kTop, Vec2(0.0f, 310.0f),
-              Vec2(400.0f, 64.0f));
-    ui.button("btnCloseSettings", settings, "hideSettingsMenu", "Back", kBottom, Vec2(0.0f, -60.0f));
+    buildSettingsPanel(ui, root, c);
 
     c.credits = ui.view("credits", root, false);
     GameObject* credits = ui.panel("creditsPanel", viewObject(c.credits), Vec2(760.0f, 560.0f));

@@ -1,15 +1,19 @@
 #include "frontend/TitleController.h"
 
+#include <algorithm>
+
 #include "build_settings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
 #include "frontend/FrontendNames.h"
 #include "frontend/LinkOpener.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
+#include "state/SettingsStore.h"
 
 namespace com::FarrowTK {
 
@@ -17,6 +21,21 @@ namespace {
 
 void setShown(const engine::Ref<engine::UIView>& view, bool shown) {
     if (engine::UIView* v = view.get()) v->setVisible(shown);
+}
+
+void setText(const engine::Ref<engine::UILabel>& label, std::string text) {
+    if (engine::UILabel* l = label.get()) l->text = std::move(text);
+}
+
+// "1" or "-1" (the panel's buttons); anything else is no step.
+int steps(const std::string& argument) {
+    if (argument == "1") return 1;
+    if (argument == "-1") return -1;
+    return 0;
+}
+
+int steppedVolume(int volume, const std::string& argument) {
+    return std::clamp(volume + steps(argument) * PlayerSettings::kVolumeStep, 0, PlayerSettings::kMaxVolume);
 }
 
 void deactivate(const engine::Ref<engine::GameObject>& object) {
@@ -39,6 +58,11 @@ TitleController::TitleController() {
     addOperation("goRateGame", [this] { goRateGame(); });
     addOperation("goPrivacyPolicy", [this] { goPrivacyPolicy(); });
     addOperation("goTermsOfService", [this] { goTermsOfService(); });
+    addOperation("changeEffectsVolume", [this](const std::string& steps) { changeEffectsVolume(steps); });
+    addOperation("changeMusicVolume", [this](const std::string& steps) { changeMusicVolume(steps); });
+    addOperation("toggleSound", [this] { toggleSound(); });
+    addOperation("toggleFullScreen", [this] { toggleFullScreen(); });
+    addOperation("changeWindowSize", [this](const std::string& steps) { changeWindowSize(steps); });
 }
 
 void TitleController::Awake() { bindButtons(); }
@@ -107,6 +131,7 @@ void TitleController::hideSandboxLocked() {
 
 void TitleController::showSettingsMenu() {
     showMenu(false);
+    showSettings();
     setShown(settingsMenu, true);
 }
 
@@ -123,6 +148,43 @@ void TitleController::showCredits() {
 void TitleController::hideCredits() {
     setShown(credits, false);
     setShown(settingsMenu, true);
+}
+
+void TitleController::showSettings() {
+    const PlayerSettings& settings = engine().system<SettingsStore>().current();
+    setText(text_EffectsVolume, std::to_string(settings.effectsVolume) + "%");
+    setText(text_MusicVolume, std::to_string(settings.musicVolume) + "%");
+    setText(text_Sound, settings.soundOn ? "On" : "Off");
+    setText(text_Display, settings.fullScreen ? "Full Screen" : "Window");
+    setText(text_WindowSize, std::to_string(settings.window.width) + " x " + std::to_string(settings.window.height));
+}
+
+void TitleController::changeSettings(const std::function<void(PlayerSettings&)>& edit) {
+    SettingsStore& store = engine().system<SettingsStore>();
+    PlayerSettings next = store.current();
+    edit(next);
+    store.change(next);
+    showSettings();
+}
+
+void TitleController::changeEffectsVolume(const std::string& argument) {
+    changeSettings([&](PlayerSettings& s) { s.effectsVolume = steppedVolume(s.effectsVolume, argument); });
+}
+
+void TitleController::changeMusicVolume(const std::string& argument) {
+    changeSettings([&](PlayerSettings& s) { s.musicVolume = steppedVolume(s.musicVolume, argument); });
+}
+
+void TitleController::toggleSound() {
+    changeSettings([](PlayerSettings& s) { s.soundOn = !s.soundOn; });
+}
+
+void TitleController::toggleFullScreen() {
+    changeSettings([](PlayerSettings& s) { s.fullScreen = !s.fullScreen; });
+}
+
+void TitleController::changeWindowSize(const std::string& argument) {
+    changeSettings([&](PlayerSettings& s) { s.window = s.steppedWindow(steps(argument)); });
 }
 
 void TitleController::acceptPrivacyPolicy() {

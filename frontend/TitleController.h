@@ -3,7 +3,10 @@
 // back until the privacy policy has been accepted; the starting coins on the very first opening;
 // the sandbox kept closed until unlocked; the settings panel with credits; the way to the stage
 // selection, training and sandbox screens; links to the store page, privacy policy and terms.
+// The settings panel also holds the player's settings of this installation (sound and display),
+// kept by the SettingsStore apart from the saved progress.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -12,11 +15,14 @@
 
 namespace engine {
 class GameObject;
+class UILabel;
 class UISceneLoader;
 class UIView;
 }  // namespace engine
 
 namespace com::FarrowTK {
+
+struct PlayerSettings;
 
 class TitleController : public engine::ScreenController {
 public:
@@ -37,6 +43,12 @@ public:
     engine::Ref<engine::GameObject> menuSandbox;
     engine::Ref<engine::GameObject> menuTraining;
     engine::Ref<engine::GameObject> menuRate;
+    // The settings panel's values.
+    engine::Ref<engine::UILabel> text_EffectsVolume;
+    engine::Ref<engine::UILabel> text_MusicVolume;
+    engine::Ref<engine::UILabel> text_Sound;
+    engine::Ref<engine::UILabel> text_Display;
+    engine::Ref<engine::UILabel> text_WindowSize;
 
     void Awake() override;
     void Start() override;  // the opening sequence
@@ -56,10 +68,18 @@ public:
     void goRateGame();
     void goPrivacyPolicy();
     void goTermsOfService();
+    // The player's settings; steps are "1" (louder, larger) or "-1".
+    void changeEffectsVolume(const std::string& steps);
+    void changeMusicVolume(const std::string& steps);
+    void toggleSound();
+    void toggleFullScreen();
+    void changeWindowSize(const std::string& steps);
 
 private:
     void showMenu(bool shown);
     void load(std::string_view scene);
+    void showSettings();
+    void changeSettings(const std::function<void(PlayerSettings&)>& edit);
 };
 
 }  // namespace com::FarrowTK

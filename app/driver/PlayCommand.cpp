@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/driver/PlayDriver.h"
+#include "app/PlayerSettingsSetup.h"
 #include "app/WindowMode.h"
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
@@ -79,6 +80,7 @@ int runPlayCommand(const std::vector<std::string>& args) {
     if (!options.seedGiven) options.seed = std::random_device{}();
 
     engine::Engine engine(options.seed);
+    openPlayerSettings(engine);
     std::unique_ptr<PlayWindow> window;
     if (!options.headless) {
         try {

@@ -54,9 +54,15 @@ void SdlWindow::pixelSize(int& width, int& height) const { SDL_GL_GetDrawableSiz
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
-void SdlWindow::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
+void SdlWindow::setFullscreen(bool fullscreen) {
+    if (fullscreen == fullscreen_) return;
+    fullscreen_ = fullscreen;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::setWindowedSize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    if (!fullscreen_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 std::string SdlWindow::rendererName() const {

@@ -33,7 +33,10 @@ public:
     void size(int& width, int& height) const;
     void pixelSize(int& width, int& height) const;
     void swap();
-    void toggleFullscreen();
+    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    void setFullscreen(bool fullscreen);
+    // The size of the window when it is not full screen, in window points.
+    void setWindowedSize(int width, int height);
     bool fullscreen() const { return fullscreen_; }
     // The GL renderer's name ("llvmpipe ...").
     std::string rendererName() const;

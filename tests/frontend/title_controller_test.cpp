@@ -16,6 +16,7 @@
 #include "frontend/LinkOpener.h"
 #include "frontend/TitleController.h"
 #include "state/GameMgr.h"
+#include "state/SettingsStore.h"
 #include "FrontendFixture.h"
 
 using com::FarrowTK::GameMgr;
@@ -194,6 +195,54 @@ TEST_F(TitleTest, SettingsAndCreditsOpenAndCloseInTurn) {
     }
 }
 
+TEST_F(TitleTest, TheSettingsPanelChangesThePlayersSettingsAndShowsThem) {
+    start();
+    acceptPolicyBeforehand();
+    openTitle();
+    ui().press("showSettingsMenu");
+    auto label = [&](const char* name) { return ui().labelText(name).value_or("(none)"); };
+    EXPECT_EQ(label("text_EffectsVolume"), "100%");
+    EXPECT_EQ(label("text_MusicVolume"), "100%");
+    EXPECT_EQ(label("text_Sound"), "On");
+    EXPECT_EQ(label("text_Display"), "Window");
+    EXPECT_EQ(label("text_WindowSize"), "1280 x 720");
+
+    struct Step {
+        const char* operation;
+        const char* argument;
+        const char* label;
+        const char* shows;
+    };
+    const std::vector<Step> steps = {
+        {"changeEffectsVolume", "-1", "text_EffectsVolume", "90%"},
+        {"changeEffectsVolume", "1", "text_EffectsVolume", "100%"},
+        {"changeEffectsVolume", "1", "text_EffectsVolume", "100%"},
+        {"changeMusicVolume", "-1", "text_MusicVolume", "90%"},
+        {"toggleSound", nullptr, "text_Sound", "Off"},
+        {"toggleFullScreen", nullptr, "text_Display", "Full Screen"},
+        {"changeWindowSize", "1", "text_WindowSize", "1600 x 900"},
+        {"changeWindowSize", "-1", "text_WindowSize", "1280 x 720"},
+        {"changeWindowSize", "-1", "text_WindowSize", "1024 x 576"},
+        {"changeWindowSize", "-1", "text_WindowSize", "1024 x 576"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.operation);
+        const auto argument = step.argument ? std::optional<std::string>(step.argument) : std::nullopt;
+        ASSERT_EQ(ui().press(step.operation, argument), engine::UISystem::PressResult::Clicked);
+        EXPECT_EQ(label(step.label), step.shows);
+    }
+    for (int i = 0; i < 12; ++i) ui().press("changeEffectsVolume", "-1");
+    EXPECT_EQ(label("text_EffectsVolume"), "0%") << "the volume stops at silence";
+
+    const com::FarrowTK::PlayerSettings& kept = engine_->system<com::FarrowTK::SettingsStore>().current();
+    EXPECT_EQ(kept.effectsVolume, 0);
+    EXPECT_EQ(kept.musicVolume, 90);
+    EXPECT_FALSE(kept.soundOn);
+    EXPECT_TRUE(kept.fullScreen);
+    EXPECT_EQ(kept.window, (com::FarrowTK::WindowSize{1024, 576}));
+    EXPECT_FALSE(prefs().hasKey("effects_volume")) << "settings are no part of the saved progress";
+}
+
 TEST_F(TitleTest, LinksOpenTheBuildsAddresses) {
     start();
     prefs().setInt("FIRST_GAME_ENTRY", 1);
@@ -229,7 +278,8 @@ TEST_F(TitleTest, EveryButtonCallsAnOperationAndLiesOnTheScreen) {
     EXPECT_EQ(bound, (std::set<std::string>{"toStageSelectScreen", "toTrainingScreen", "toSandboxSelectScreen",
                                             "hideSandboxLocked", "showSettingsMenu", "hideSettingsMenu", "showCredits",
                                             "hideCredits", "acceptPrivacyPolicy", "goRateGame", "goPrivacyPolicy",
-                                            "goTermsOfService"}))
+                                            "goTermsOfService", "changeEffectsVolume", "changeMusicVolume",
+                                            "toggleSound", "toggleFullScreen", "changeWindowSize"}))
         << "every operation of the screen has its button";
     for (const char* field :
          {"title", "bottomElements", "loadingText", "settingsMenu", "credits", "acceptPolicy", "sandboxLocked"}) {
