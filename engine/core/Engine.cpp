@@ -189,6 +189,9 @@ void Engine::replaceScene(std::string name) {  // by value: callers pass pending
     endConstruction();
     // By index: a listener may register another (a system created on first use).
     for (std::size_t i = 0; i < sceneListeners_.size(); ++i) sceneListeners_[i](name);
+    // The new scene's first-frame step comes now, so that it is never drawn nor given input in
+    // the state it was built in (a title without its privacy gate, a stage map with every stage open).
+    runStarts();
 }
 
 // --- frame loop ----------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // One frame, in order: input -> physics -> navigation -> first-frame (Start) notifications,
 // Update behaviours and per-frame routines -> animation -> LateUpdate behaviours and late routines
 // -> real-time and slow-update routines -> tweens -> UI -> render -> end of frame (destruction
-// completes, a requested scene load happens).
+// completes, a requested scene load happens). A scene's objects get their Start as the scene is
+// built, before it is first drawn or given input.
 
 #include <cstdint>
 #include <functional>
@@ -67,9 +68,11 @@ public:
     using SceneBuilder = std::function<void(Engine&)>;
     void registerScene(const std::string& name, SceneBuilder builder);
     bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
-    // Builds the scene at once in place of the current one (use before the first frame).
+    // Builds the scene at once in place of the current one and starts its objects (use before the
+    // first frame).
     void loadSceneNow(const std::string& name);
-    // Replaces the current scene at the end of this frame. Returns false for an unknown scene.
+    // Replaces the current scene at the end of this frame (its objects started at once). Returns
+    // false for an unknown scene.
     bool loadScene(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     const std::string& pendingSceneName() const { return pendingScene_; }

@@ -121,7 +121,7 @@ std::string PlayResult::describe() const {
 }
 
 std::string pieceText(const Piece& piece) {
-    std::string text = readFile(scriptFolder() / piece.script);
+    std::string text = piece.lines ? *piece.lines : readFile(scriptFolder() / piece.script);
     for (const auto& [name, value] : piece.vars) {
         const std::string placeholder = "{{" + name + "}}";
         for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
@@ -137,7 +137,7 @@ std::string pieceText(const Piece& piece) {
     return text;
 }
 
-PlayResult play(const TempDir& dir, const std::vector<Piece>& pieces, int seed) {
+PlayResult play(const TempDir& dir, const std::vector<Piece>& pieces, int seed, Display display) {
     PlayResult result;
     std::vector<std::string> owners;  // the piece of each dump line, in script order
     for (const Piece& piece : pieces) {
@@ -151,8 +151,14 @@ PlayResult play(const TempDir& dir, const std::vector<Piece>& pieces, int seed) 
     const auto file = dir.path() / "e2e-script.play";
     std::ofstream(file, std::ios::binary) << result.script;
 
-    const auto run = runGame(
-        {"play", "--headless", "--data-dir", dir.str(), "--seed", std::to_string(seed), "--script", file.string()});
+    std::vector<std::string> args{"play",     "--data-dir", dir.str(), "--seed", std::to_string(seed),
+                                  "--script", file.string()};
+    if (display == Display::Headless) {
+        args.insert(args.begin() + 1, "--headless");
+    } else {
+        args.insert(args.end(), {"--window", "640x360"});
+    }
+    const auto run = runGame(args);
     result.exitCode = run.exitCode;
     result.out = run.out;
     result.err = run.err;

@@ -47,13 +47,20 @@ private:
 // Values filled into the `{{NAME}}` placeholders of a piece.
 using Vars = std::map<std::string, std::string>;
 
-// One piece of a script: a file of tests/scripts/ and the values of its placeholders.
+// One piece of a script: a file of tests/scripts/ and the values of its placeholders, or lines
+// written in the test itself (`script` then only names them).
 struct Piece {
     Piece(const char* name) : script(name) {}             // NOLINT: a plain name reads best in the tables
     Piece(std::string name) : script(std::move(name)) {}  // NOLINT
     Piece(std::string name, Vars values) : script(std::move(name)), vars(std::move(values)) {}
+    static Piece written(std::string name, std::string lines) {
+        Piece piece(std::move(name));
+        piece.lines = std::move(lines);
+        return piece;
+    }
     std::string script;
     Vars vars;
+    std::optional<std::string> lines;
 };
 
 struct PlayResult {
@@ -79,8 +86,12 @@ constexpr int kSeed = 7;
 
 // The text of a piece with its placeholders filled; a missing value is a test failure.
 std::string pieceText(const Piece& piece);
-// Plays the pieces, joined, headless on the data folder with the seed.
-PlayResult play(const test_support::TempDir& dir, const std::vector<Piece>& pieces, int seed = kSeed);
+enum class Display { Headless, Window };
+
+// Plays the pieces, joined, on the data folder with the seed: headless, or in a small window
+// (the caller provides the display).
+PlayResult play(const test_support::TempDir& dir, const std::vector<Piece>& pieces, int seed = kSeed,
+                Display display = Display::Headless);
 
 // Stores the `KEY VALUE` lines of a .prefs file of tests/scripts/ (`prefs set`).
 void prepare(const test_support::TempDir& dir, const std::string& prefsFile);

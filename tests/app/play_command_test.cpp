@@ -75,7 +75,7 @@ ProgramResult play(const TempDir& dir, const std::vector<std::string>& script, s
     return runGame(args);
 }
 
-// The boot scene hands over to the title at the end of its third frame.
+// The boot scene hands over to the title at the end of its second frame.
 constexpr const char* kToTitle = "frames 4";
 
 }  // namespace
@@ -89,7 +89,8 @@ TEST(PlayCommand, AFirstLaunchShowsThePolicyGateAndAcceptingItShowsTheMenu) {
     ASSERT_EQ(dumps.size(), 3u) << result.out;
 
     EXPECT_EQ(member(dumps[0], "scene"), "\"1_SCENE_Logo\"");
-    EXPECT_EQ(member(dumps[0], "coins"), "null") << "no game manager before the first frame";
+    EXPECT_EQ(member(dumps[0], "coins"), "0")
+        << "the game manager is made as the boot scene starts; no coins before the title";
 
     EXPECT_EQ(member(dumps[1], "scene"), "\"2_SCENE_Title\"");
     EXPECT_EQ(member(dumps[1], "views"), "[\"acceptPolicy\"]");

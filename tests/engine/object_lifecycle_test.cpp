@@ -284,7 +284,8 @@ TEST(ObjectLifecycle, SceneLoadsReplaceAllButPersistentObjects) {
     EXPECT_EQ(engine.find("GameMgrInstance"), keeper);
     EXPECT_NE(engine.find("Battle"), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"title:Update", "title:LateUpdate", "title:OnDisable", "title:OnDestroy",
-                                             "battle:Awake", "battle:OnEnable"}));
+                                             "battle:Awake", "battle:OnEnable", "battle:Start"}))
+        << "the new scene is started as it is built, before it is drawn or given input";
 }
 
 TEST(ObjectLifecycle, QuitNotifiesActiveComponentsThenDestroysEverything) {

@@ -37,11 +37,13 @@ TEST(LoadingController, OpensTheBattleAfterFiveSecondsOfGameTime) {
     auto run = startLoading();
     engine::Engine& engine = *run->engine;
     ASSERT_NE(run->controller, nullptr);
-    engine.step();
     EXPECT_FLOAT_EQ(run->controller->fakeTimer, LoadingController::kCountdownSeconds)
-        << "the per-frame step starts on the frame after the first";
+        << "started as the scene is built";
+    engine.step();
+    EXPECT_FLOAT_EQ(run->controller->fakeTimer, LoadingController::kCountdownSeconds - engine::Engine::kFixedFrame)
+        << "the per-frame step counts from the scene's first frame";
 
-    engine.runFrames(299);
+    engine.runFrames(298);
     EXPECT_EQ(engine.activeSceneName(), names::kLoadingScene) << "4.98 s counted";
     engine.runUntil([&] { return engine.activeSceneName() == names::kBattleScene; }, 5);
     EXPECT_EQ(engine.activeSceneName(), names::kBattleScene);

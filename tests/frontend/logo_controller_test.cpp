@@ -49,16 +49,14 @@ BootTrace bootToTitle(engine::Engine& engine, int frames = 30) {
 TEST(LogoController, TheAdvertisingManagerIsInitialisedWhenTheBootSceneIsMadeBeforeTheGameManager) {
     auto engine = frontend_test::makeGameEngine(nullptr);
     engine->loadSceneNow(std::string(names::kBootScene));
-    EXPECT_EQ(GameMgr::instanceOrNull(), nullptr) << "the game manager waits for the first frame";
     FarrowAdMobMgr* ads = FarrowAdMobMgr::find(*engine);
     ASSERT_NE(ads, nullptr);
     EXPECT_TRUE(ads->rewardedAd) << "init() requested the first advert";
     auto& network = engine->system<engine::LocalAdNetwork>();
     EXPECT_EQ(network.consent(FarrowAdMobMgr::kSecondPartnerNetwork, FarrowAdMobMgr::kGdprConsent), true);
 
-    engine->step();
     GameMgr* manager = GameMgr::instanceOrNull();
-    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager, nullptr) << "the boot scene's first-frame step runs as it is built";
     EXPECT_NE(manager->getFarrowTKcrypto(), nullptr) << "started: cipher object made";
     EXPECT_FALSE(manager->abCommon) << "bundles load asynchronously";
     engine->quit();
@@ -69,9 +67,10 @@ TEST(LogoController, BothBundlesAreStoredBeforeTheTitleOpensAndTheServicesSurviv
     const BootTrace trace = bootToTitle(*engine);
     ASSERT_EQ(engine->activeSceneName(), names::kTitleScene);
     EXPECT_TRUE(trace.bundlesAtTitle);
-    // Frame 1 starts the common load, frame 2 stores it and starts the stage-1 load, frame 3
-    // stores that and asks for the title, which replaces the boot scene at the end of frame 3.
-    EXPECT_EQ(trace.titleFrame, 3);
+    // The first-frame step, as the boot scene is built, starts the common load; frame 1 stores it
+    // and starts the stage-1 load; frame 2 stores that and asks for the title, which replaces the
+    // boot scene at the end of frame 2.
+    EXPECT_EQ(trace.titleFrame, 2);
 
     GameMgr* manager = GameMgr::instanceOrNull();
     ASSERT_NE(manager, nullptr);
