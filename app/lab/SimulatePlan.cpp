@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "app/CommandLine.h"
 #include "state/Constants.h"
@@ -17,6 +19,7 @@ using com::FarrowTK::UnitStat;
 
 constexpr int kMaxRuns = 1'000'000;
 constexpr int kMaxJobs = 1024;
+constexpr int kMaxShards = 1'000'000;
 
 // Appends the item, with the separator when the list is not empty.
 void joinTo(std::string& list, const char* separator, const std::string& item) {
@@ -170,24 +173,94 @@ BattleSetup checkedSetup(const std::string& stage, const std::array<int, 5>& arm
     return parseBattleSetup(args);
 }
 
-// Every "--stage ID" (or --stage=ID) in order; the other words are left for parseArgs.
-std::vector<std::string> takeStages(const std::vector<std::string>& args, std::vector<std::string>& rest) {
-    std::vector<std::string> stages;
+// Every "OPTION VALUE" (or OPTION=VALUE) of an option that may be given more than once, in order;
+// the other words are left in `rest` for parseArgs.
+std::vector<std::string> takeRepeated(const std::string& option, const std::vector<std::string>& args,
+                                      std::vector<std::string>& rest) {
+    std::vector<std::string> values;
+    std::vector<std::string> others;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--") {
-            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            others.insert(others.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
             break;
         }
-        if (args[i] == "--stage") {
-            if (i + 1 >= args.size()) throw UsageError("--stage needs a value");
-            stages.push_back(args[++i]);
-        } else if (args[i].rfind("--stage=", 0) == 0) {
-            stages.push_back(args[i].substr(8));
+        if (args[i] == option) {
+            if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
+            values.push_back(args[++i]);
+        } else if (args[i].rfind(option + "=", 0) == 0) {
+            values.push_back(args[i].substr(option.size() + 1));
         } else {
-            rest.push_back(args[i]);
+            others.push_back(args[i]);
         }
     }
-    return stages;
+    rest = std::move(others);
+    return values;
+}
+
+// The words of the command line without the options that only say how this run fights its
+// battles (and not which battles they are).
+std::vector<std::string> battleArgumentsOf(const std::vector<std::string>& args) {
+    const std::set<std::string> howOptions = {"--jobs", "--shard", "--out", "--csv", "--chart"};
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--") {
+            kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        if (word == "--quiet") continue;
+        if (howOptions.count(word)) {
+            ++i;
+            continue;
+        }
+        const std::size_t eq = word.find('=');
+        if (eq != std::string::npos && howOptions.count(word.substr(0, eq))) continue;
+        kept.push_back(word);
+    }
+    return kept;
+}
+
+// "K/N" with 1 <= K <= N.
+std::pair<int, int> parseShard(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) throw UsageError("--shard: \"" + text + "\" is not K/N (for example 3/8)");
+    const int count = static_cast<int>(parseInteger(text.substr(slash + 1), "--shard count N", 1, kMaxShards));
+    const int index = static_cast<int>(
+        parseInteger(text.substr(0, slash), "--shard index K (of " + std::to_string(count) + ")", 1, count));
+    return {index, count};
+}
+
+// Two sweeps may not change the same thing.
+void checkSweepsDiffer(const std::vector<Sweep>& sweeps) {
+    if (sweeps.size() > 2)
+        throw UsageError("--sweep is given " + std::to_string(sweeps.size()) + " times (at most two)");
+    if (sweeps.size() == 2 && sweeps[0].name() == sweeps[1].name() && sweeps[0].axis == sweeps[1].axis) {
+        throw UsageError("--sweep " + sweeps[0].name() + " is given twice");
+    }
+}
+
+// Every combination of the sweeps' values, the first sweep's changing slowest.
+std::vector<std::vector<int>> sweepCombinations(const std::vector<Sweep>& sweeps) {
+    std::vector<std::vector<int>> combinations{{}};
+    for (const Sweep& sweep : sweeps) {
+        std::vector<std::vector<int>> longer;
+        for (const auto& start : combinations) {
+            for (int v = sweep.from; v <= sweep.to; ++v) {
+                longer.push_back(start);
+                longer.back().push_back(v);
+            }
+        }
+        combinations = std::move(longer);
+    }
+    return combinations;
+}
+
+std::string describeSweepValues(const std::vector<Sweep>& sweeps, const std::vector<int>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < sweeps.size(); ++i) {
+        joinTo(text, " ", sweeps[i].name() + "=" + std::to_string(values[i]));
+    }
+    return text;
 }
 
 }  // namespace
@@ -195,7 +268,8 @@ std::vector<std::string> takeStages(const std::vector<std::string>& args, std::v
 const char* const kSimulateUsage =
     "usage: stick-legion simulate --stage ID [--stage ID ...] --army KIND=N,... [--zombies KIND=N,...] [--tonberry]\n"
     "         [--levels KIND.STAT=L,...] --runs N [--seed S] [--jobs J] [--csv FILE] [--chart FILE.svg]\n"
-    "         [--sweep KIND=A..B | --sweep KIND.STAT=A..B] [--quiet]";
+    "         [--sweep KIND=A..B | --sweep KIND.STAT=A..B] [a second --sweep] [--quiet] [--shard K/N --out FILE]\n"
+    "       stick-legion simulate --merge FILE... [--csv FILE] [--chart FILE.svg]";
 
 std::string levelName(std::size_t kind, UnitStat stat) {
     return std::string(kSoldierKinds[kind]) + "." + std::string(com::FarrowTK::statText(stat));
@@ -222,6 +296,24 @@ std::string Sweep::name() const {
     return axis == Axis::Count ? kSoldierKinds[kind] : "";
 }
 
+BattleRange SimulatePlan::range() const {
+    if (shardCount == 0) return {0, battleCount()};
+    return shardRange(battleCount(), shardIndex, shardCount);
+}
+
+std::string SimulatePlan::describeBattle(std::size_t battle) const {
+    const GridPoint& point = pointOf(battle);
+    const std::string values = describeSweepValues(sweeps, point.sweepValues);
+    return point.setup.stage + " seed " + std::to_string(seedOf(battle)) + (values.empty() ? "" : " " + values);
+}
+
+BattleRange shardRange(std::size_t total, int index, int count) {
+    const auto n = static_cast<std::size_t>(count);
+    const auto k = static_cast<std::size_t>(index);
+    const std::size_t first = total * (k - 1) / n;
+    return {first, total * k / n - first};
+}
+
 int defaultJobs() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
 }
@@ -229,9 +321,10 @@ int defaultJobs() {
 SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     SimulatePlan plan;
-    plan.stages = takeStages(args, rest);
+    plan.stages = takeRepeated("--stage", args, rest);
+    const std::vector<std::string> sweeps = takeRepeated("--sweep", rest, rest);
     const ParsedArgs parsed = parseArgs(
-        rest, {"--army", "--zombies", "--levels", "--runs", "--seed", "--jobs", "--csv", "--chart", "--sweep"},
+        rest, {"--army", "--zombies", "--levels", "--runs", "--seed", "--jobs", "--csv", "--chart", "--shard", "--out"},
         {"--tonberry", "--quiet"});
     if (!parsed.positional.empty())
         throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"\n" + kSimulateUsage);
@@ -254,47 +347,53 @@ SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
     if (auto jobs = parsed.value("--jobs")) plan.jobs = static_cast<int>(parseInteger(*jobs, "--jobs", 1, kMaxJobs));
     if (auto army = parsed.value("--army")) plan.army = parseArmy(*army);
     if (auto levels = parsed.value("--levels")) plan.levels = parseLevels(*levels);
-    if (auto sweep = parsed.value("--sweep")) plan.sweep = parseSweep(*sweep);
+    for (const std::string& sweep : sweeps) plan.sweeps.push_back(parseSweep(sweep));
+    checkSweepsDiffer(plan.sweeps);
     if (auto csv = parsed.value("--csv")) plan.csv = *csv;
     if (auto chart = parsed.value("--chart")) plan.chart = *chart;
     if ((plan.csv && plan.csv->empty()) || (plan.chart && plan.chart->empty()))
         throw UsageError("--csv and --chart need a file name");
     plan.quiet = parsed.has("--quiet");
+    if (auto shard = parsed.value("--shard")) {
+        std::tie(plan.shardIndex, plan.shardCount) = parseShard(*shard);
+        const auto out = parsed.value("--out");
+        if (!out || out->empty()) throw UsageError("--shard needs --out FILE, the file its battles are written to");
+        if (plan.csv || plan.chart) throw UsageError("--csv and --chart of a sharded run go to simulate --merge");
+        plan.shardFile = *out;
+    } else if (parsed.has("--out")) {
+        throw UsageError("--out is the file of a --shard");
+    }
+    plan.battleArguments = battleArgumentsOf(args);
     const bool tonberry = parsed.has("--tonberry");
     const auto zombies = parsed.value("--zombies");
 
-    std::vector<std::optional<int>> values;
-    if (plan.sweep.active()) {
-        for (int v = plan.sweep.from; v <= plan.sweep.to; ++v) values.emplace_back(v);
-    } else {
-        values.emplace_back(std::nullopt);
-    }
     for (std::size_t s = 0; s < plan.stages.size(); ++s) {
-        for (const std::optional<int>& value : values) {
+        for (std::vector<int>& values : sweepCombinations(plan.sweeps)) {
             GridPoint point;
             point.stageIndex = s;
-            point.sweepValue = value;
             auto army = plan.army;
             point.levels = plan.levels;
-            if (value && plan.sweep.axis == Sweep::Axis::Count) army[plan.sweep.kind] = *value;
-            if (value && plan.sweep.axis == Sweep::Axis::Level) {
+            for (std::size_t i = 0; i < plan.sweeps.size(); ++i) {
+                const Sweep& sweep = plan.sweeps[i];
+                if (sweep.axis == Sweep::Axis::Count) army[sweep.kind] = values[i];
+                if (sweep.axis != Sweep::Axis::Level) continue;
                 auto same = std::find_if(point.levels.begin(), point.levels.end(), [&](const LevelSetting& l) {
-                    return l.kind == plan.sweep.kind && l.stat == plan.sweep.stat;
+                    return l.kind == sweep.kind && l.stat == sweep.stat;
                 });
                 if (same == point.levels.end()) {
-                    point.levels.push_back({plan.sweep.kind, plan.sweep.stat, *value});
+                    point.levels.push_back({sweep.kind, sweep.stat, values[i]});
                 } else {
-                    same->level = *value;
+                    same->level = values[i];
                 }
             }
             try {
                 point.setup = checkedSetup(plan.stages[s], army, zombies, tonberry);
             } catch (const UsageError& error) {
-                if (!value) throw;
-                throw UsageError("at --sweep " + plan.sweep.name() + "=" + std::to_string(*value) + ": " +
-                                 error.what());
+                if (values.empty()) throw;
+                throw UsageError("at --sweep " + describeSweepValues(plan.sweeps, values) + ": " + error.what());
             }
             point.storedLevels = storedLevels(point.levels);
+            point.sweepValues = std::move(values);
             plan.points.push_back(std::move(point));
         }
     }

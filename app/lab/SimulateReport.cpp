@@ -35,11 +35,11 @@ std::string triple(const Quartiles& q, int decimals) {
 
 }  // namespace
 
-PointSummary summarise(const std::string& stage, std::optional<int> sweepValue,
+PointSummary summarise(const std::string& stage, const std::vector<int>& sweepValues,
                        const std::vector<BattleReport>& reports) {
     PointSummary summary;
     summary.stage = stage;
-    summary.sweepValue = sweepValue;
+    summary.sweepValues = sweepValues;
     summary.battles = static_cast<int>(reports.size());
     std::vector<double> times;
     std::vector<double> survivors;
@@ -61,16 +61,16 @@ PointSummary summarise(const std::string& stage, std::optional<int> sweepValue,
     return summary;
 }
 
-std::string summaryTable(const std::vector<PointSummary>& points, const std::string& sweepName) {
+std::string summaryTable(const std::vector<PointSummary>& points, const std::vector<std::string>& sweepNames) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header{"stage"};
-    if (!sweepName.empty()) header.push_back(sweepName);
+    header.insert(header.end(), sweepNames.begin(), sweepNames.end());
     header.insert(header.end(), {"battles", "wins", "win rate", "95% interval", "stars 0/1/2/3",
                                  "time q1 / median / q3 (s)", "survivors q1 / median / q3", "coins/battle"});
     rows.push_back(header);
     for (const PointSummary& p : points) {
         std::vector<std::string> row{p.stage};
-        if (!sweepName.empty()) row.push_back(p.sweepValue ? std::to_string(*p.sweepValue) : "");
+        for (const int value : p.sweepValues) row.push_back(std::to_string(value));
         const std::string stars = std::to_string(p.stars[0]) + "/" + std::to_string(p.stars[1]) + "/" +
                                   std::to_string(p.stars[2]) + "/" + std::to_string(p.stars[3]);
         row.insert(row.end(), {std::to_string(p.battles), std::to_string(p.wins), percent(p.winRate()),
@@ -96,24 +96,24 @@ std::string summaryTable(const std::vector<PointSummary>& points, const std::str
     return text;
 }
 
-std::string csvHeader() {
+std::string csvHeader(std::size_t sweepCount) {
     std::string header;
     const Json fields = battleReportValue(BattleSetup{}, BattleReport{});
     for (const auto& member : fields.items()) {
         joinTo(header, ",", member.key());
-        if (member.key() == "seed") header += ",sweep";
+        if (member.key() == "seed") header += sweepCount == 2 ? ",sweep,sweep2" : ",sweep";
     }
     return header;
 }
 
-std::string csvRow(const BattleSetup& setup, std::optional<int> sweepValue, const BattleReport& report) {
+std::string csvRow(const BattleSetup& setup, const std::vector<int>& sweepValues, const BattleReport& report) {
     std::string row;
     const Json fields = battleReportValue(setup, report);
     for (const auto& [key, value] : fields.items()) {
         joinTo(row, ",", csvField(jsonScalarText(value)));
         if (key != "seed") continue;
-        row += ',';
-        if (sweepValue) row += std::to_string(*sweepValue);
+        if (sweepValues.empty()) row += ',';
+        for (const int sweepValue : sweepValues) row += "," + std::to_string(sweepValue);
     }
     return row;
 }

@@ -14,7 +14,7 @@ namespace app {
 
 struct PointSummary {
     std::string stage;
-    std::optional<int> sweepValue;
+    std::vector<int> sweepValues;  // one per sweep
     int battles = 0;
     int wins = 0;
     Interval winInterval;        // 95 % Wilson interval of wins / battles
@@ -27,16 +27,16 @@ struct PointSummary {
     double winRate() const { return battles > 0 ? static_cast<double>(wins) / battles : 0.0; }
 };
 
-PointSummary summarise(const std::string& stage, std::optional<int> sweepValue,
+PointSummary summarise(const std::string& stage, const std::vector<int>& sweepValues,
                        const std::vector<BattleReport>& reports);
 
-// The aligned table, one line per point; `sweepName` heads the sweep column (none when empty).
-std::string summaryTable(const std::vector<PointSummary>& points, const std::string& sweepName);
+// The aligned table, one line per point; each sweep's name heads the column of its values.
+std::string summaryTable(const std::vector<PointSummary>& points, const std::vector<std::string>& sweepNames);
 
-// "stage,seed,sweep,won,gameTime,..." — the battle JSON's fields with the sweep value after the seed.
-std::string csvHeader();
-// The row of one battle: its JSON's values as written there (texts unquoted), the sweep value
-// empty without a sweep.
-std::string csvRow(const BattleSetup& setup, std::optional<int> sweepValue, const BattleReport& report);
+// "stage,seed,sweep,won,gameTime,..." — the battle JSON's fields with the sweep values after the
+// seed: one column "sweep" (empty without a sweep), or "sweep,sweep2" for two sweeps.
+std::string csvHeader(std::size_t sweepCount);
+// The row of one battle: its JSON's values as written there (texts unquoted) and the sweep values.
+std::string csvRow(const BattleSetup& setup, const std::vector<int>& sweepValues, const BattleReport& report);
 
 }  // namespace app

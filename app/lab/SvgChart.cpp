@@ -207,4 +207,110 @@ std::string renderChartSvg(const ChartSpec& spec) {
     return svg;
 }
 
+namespace {
+
+constexpr double kHeatLeft = 110.0;
+constexpr double kHeatTop = 80.0;
+constexpr double kPanelGap = 70.0;
+constexpr double kMaxCell = 64.0;
+constexpr double kMinCell = 26.0;
+constexpr double kHeatKeyWidth = 240.0;
+
+// From red (no wins) over yellow (half) to green (every battle won).
+std::string heatColour(double rate) {
+    const double r = std::clamp(rate, 0.0, 1.0);
+    const auto channel = [](double a, double b, double t) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    if (r < 0.5) {
+        red = channel(215, 250, r * 2.0);
+        green = channel(48, 220, r * 2.0);
+        blue = channel(39, 90, r * 2.0);
+    } else {
+        red = channel(250, 26, (r - 0.5) * 2.0);
+        green = channel(220, 152, (r - 0.5) * 2.0);
+        blue = channel(90, 80, (r - 0.5) * 2.0);
+    }
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", red, green, blue);
+    return buffer;
+}
+
+std::string wholePercent(double rate) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.0f%%", 100.0 * rate);
+    return buffer;
+}
+
+std::string rect(double x, double y, double w, double h, const std::string& attributes) {
+    return "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h) + "\" " +
+           attributes + "/>\n";
+}
+
+}  // namespace
+
+std::string renderHeatMapSvg(const HeatMapSpec& spec) {
+    const double columns = static_cast<double>(std::max<std::size_t>(spec.columns.size(), 1));
+    const double rows = static_cast<double>(std::max<std::size_t>(spec.rows.size(), 1));
+    const double cellWidth = std::clamp((kWidth - kHeatLeft - 40.0) / columns, kMinCell, kMaxCell);
+    const double cellHeight = std::clamp(320.0 / rows, kMinCell, kMaxCell * 0.6);
+    const double gridWidth = cellWidth * columns;
+    const double gridHeight = cellHeight * rows;
+    const double panelHeight = gridHeight + kPanelGap;
+    const double width = std::max(kWidth, kHeatLeft + gridWidth + 40.0);
+    const double keyTop = kHeatTop + panelHeight * static_cast<double>(spec.panels.size()) + 10.0;
+    const double height = keyTop + 50.0;
+    const double fontSize = std::clamp(cellWidth / 3.6, 9.0, 14.0);
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
+           "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    svg += text(width / 2, 28, spec.title, "text-anchor=\"middle\" font-size=\"17\" font-weight=\"bold\"");
+    if (!spec.subtitle.empty()) svg += text(width / 2, 50, spec.subtitle, "text-anchor=\"middle\" fill=\"#444\"");
+
+    for (std::size_t p = 0; p < spec.panels.size(); ++p) {
+        const HeatMapPanel& panel = spec.panels[p];
+        const double top = kHeatTop + panelHeight * static_cast<double>(p);
+        const double bottom = top + gridHeight;
+        svg += text(kHeatLeft, top - 8, panel.name, "font-weight=\"bold\"");
+        for (std::size_t row = 0; row < spec.rows.size(); ++row) {
+            const double y = bottom - cellHeight * static_cast<double>(row + 1);
+            svg += text(kHeatLeft - 8, y + cellHeight / 2 + 4, tickLabel(spec.rows[row]), "text-anchor=\"end\"");
+            for (std::size_t column = 0; column < spec.columns.size(); ++column) {
+                const double x = kHeatLeft + cellWidth * static_cast<double>(column);
+                const std::size_t cell = row * spec.columns.size() + column;
+                const std::optional<double> rate = cell < panel.cells.size() ? panel.cells[cell] : std::nullopt;
+                const std::string value = rate ? wholePercent(*rate) : "-";
+                svg += rect(x, y, cellWidth, cellHeight,
+                            "fill=\"" + (rate ? heatColour(*rate) : std::string("#dddddd")) +
+                                "\" stroke=\"white\" stroke-width=\"1\"");
+                svg += text(x + cellWidth / 2, y + cellHeight / 2 + fontSize * 0.35, value,
+                            "text-anchor=\"middle\" font-size=\"" + num(fontSize) + "\"");
+            }
+        }
+        for (std::size_t column = 0; column < spec.columns.size(); ++column) {
+            const double x = kHeatLeft + cellWidth * (static_cast<double>(column) + 0.5);
+            svg += text(x, bottom + 16, tickLabel(spec.columns[column]), "text-anchor=\"middle\"");
+        }
+        svg += text(kHeatLeft + gridWidth / 2, bottom + 36, spec.xLabel, "text-anchor=\"middle\" font-weight=\"bold\"");
+        const double middle = (top + bottom) / 2;
+        svg += text(28, middle, spec.yLabel,
+                    "text-anchor=\"middle\" font-weight=\"bold\" transform=\"rotate(-90 28 " + num(middle) + ")\"");
+    }
+
+    // The colour key: win rate from 0 to 100 %.
+    for (int step = 0; step < 20; ++step) {
+        svg += rect(kHeatLeft + kHeatKeyWidth * step / 20.0, keyTop, kHeatKeyWidth / 20.0 + 0.5, 14,
+                    "fill=\"" + heatColour((step + 0.5) / 20.0) + "\"");
+    }
+    svg += text(kHeatLeft, keyTop + 30, "0%", "text-anchor=\"middle\"");
+    svg += text(kHeatLeft + kHeatKeyWidth / 2, keyTop + 30, "50%", "text-anchor=\"middle\"");
+    svg += text(kHeatLeft + kHeatKeyWidth, keyTop + 30, "100%", "text-anchor=\"middle\"");
+    svg += text(kHeatLeft + kHeatKeyWidth + 16, keyTop + 12, "win rate (written in each cell; grey: no battle ended)");
+    svg += "</svg>\n";
+    return svg;
+}
+
 }  // namespace app

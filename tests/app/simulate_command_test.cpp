@@ -240,6 +240,16 @@ TEST(SimulateCommand, BadArgumentsAreRefusedBeforeAnyBattle) {
         {{"--stage", "1_1", "--army", "foot=30,hand=30", "--runs", "2"}, "more than the 50"},
         {{"--stage", "1_1", "--sweep", "foot=0..2", "--runs", "2"}, "at --sweep foot=0: the army is empty"},
         {{"--stage", "1_1", "--army", "foot=40", "--sweep", "hand=5..12", "--runs", "2"}, "at --sweep hand=11"},
+        {with({"--sweep", "foot=1..2", "--sweep", "foot=3..4"}), "--sweep foot is given twice"},
+        {with({"--sweep", "foot=1..2", "--sweep", "hand=1..2", "--sweep", "foot.HP=1..2"}), "at most two"},
+        {with({"--shard", "3"}), "not K/N"},
+        {with({"--shard", "0/3", "--out", "x.json"}), "--shard index K (of 3)"},
+        {with({"--shard", "4/3", "--out", "x.json"}), "--shard index K (of 3)"},
+        {with({"--shard", "1/0", "--out", "x.json"}), "--shard count N"},
+        {with({"--shard", "1/3"}), "--shard needs --out FILE"},
+        {with({"--shard", "1/3", "--out", "x.json", "--csv", "x.csv"}), "go to simulate --merge"},
+        {with({"--out", "x.json"}), "--out is the file of a --shard"},
+        {{"--merge"}, "--merge needs the shard files"},
     };
     for (const Case& c : cases) {
         std::string shown;
