@@ -473,7 +473,9 @@ struct BipedBuilder {
             const Vec3 bottom = glm::mix(pelvis, chest, 0.35f) + back * (shape.torso + 0.06f);
             add(place(top), place(bottom), 0.075f * H() / 1.8f, colors.accent);
         }
-        holdItem(place, spine, hands, forearmDirs, shoulders);
+        // On a body that lies, what it holds lies flat too: the world's up, seen from the body.
+        const Vec3 groundUp = glm::inverse(fall) * Vec3(0.0f, 1.0f, 0.0f);
+        holdItem(place, spine, hands, forearmDirs, shoulders, lying, groundUp);
     }
 
     template <class OnHead>
@@ -503,12 +505,13 @@ struct BipedBuilder {
 
     template <class Place>
     void holdItem(const Place& place, const Quat& spine, const Vec3 hands[2], const Vec3 dirs[2],
-                  const Vec3 shoulders[2]) {
+                  const Vec3 shoulders[2], float lying, const Vec3& groundUp) {
         const Color& c = shape.heldColor;
         const Vec3 forward = spine * Vec3(0.0f, 0.0f, 1.0f);
         const Vec3 up = spine * Vec3(0.0f, 1.0f, 0.0f);
         const Vec3 hand = hands[1];
-        const Vec3 dir = dirs[1];
+        Vec3 dir = dirs[1] - groundUp * (glm::dot(dirs[1], groundUp) * lying);
+        dir = glm::length(dir) > 1e-3f ? glm::normalize(dir) : dirs[1];
         // Below the held thing, across the way it points.
         Vec3 under = up - dir * glm::dot(up, dir);
         under = glm::length(under) > 1e-4f ? -glm::normalize(under) : Vec3(0.0f, -1.0f, 0.0f);
@@ -544,11 +547,13 @@ struct BipedBuilder {
                 break;
             }
             case Held::Launcher: {
-                const Vec3 base = shoulders[1] + up * 0.09f * s;
-                add(place(base + forward * 0.5f * s), place(base + forward * 0.5f * s), 0.065f * s,
+                // On the shoulder; on a body that lies it slides down along the body.
+                const Vec3 along = glm::normalize(glm::mix(forward, -up, lying));
+                const Vec3 base = shoulders[1] + up * 0.09f * s - up * (0.25f * s * lying);
+                add(place(base + along * 0.5f * s), place(base + along * 0.5f * s), 0.065f * s,
                     Color(0.8f, 0.3f, 0.15f, 1.0f));
-                add(place(hand), place(base + forward * 0.1f * s), 0.025f * s, darken(c, 0.3f));
-                add(place(base - forward * 0.45f * s), place(base + forward * 0.45f * s), 0.08f * s, c);
+                add(place(hand), place(base + along * 0.1f * s), 0.025f * s, darken(c, 0.3f));
+                add(place(base - along * 0.45f * s), place(base + along * 0.45f * s), 0.08f * s, c);
                 break;
             }
             case Held::Club:

@@ -134,6 +134,18 @@ TEST(FigurePose, DeathsFallBounceAndSettle) {
     }
 }
 
+// What a fallen figure held lies with it: nothing sticks up into the air or down into the ground.
+TEST(FigurePose, TheDeadLieWithWhatTheyHeld) {
+    for (Held held : {Held::Blade, Held::Pistol, Held::Rifle, Held::HeavyGun, Held::RailGun, Held::Launcher, Held::Club,
+                      Held::Lantern}) {
+        for (int variant : {0, 1}) {
+            const auto lying = pose(shapeOf(BodyPlan::Biped, held), Motion::Death, 1.0f, variant);
+            EXPECT_LT(highest(lying), 0.6f) << static_cast<int>(held) << " death " << variant;
+            EXPECT_GT(lowest(lying), -0.05f) << static_cast<int>(held) << " death " << variant;
+        }
+    }
+}
+
 TEST(FigurePose, LeapAndDanceLeaveTheGround) {
     EXPECT_GT(lowest(pose(FigureShape(), Motion::Leap, 0.55f)), 0.5f);
     EXPECT_GT(lowest(pose(FigureShape(), Motion::Dance, 0.125f)), 0.02f);
