@@ -36,7 +36,8 @@ usage:
       DIR. Same seed and arguments, same result.
   stick-legion simulate --stage ID [--stage ID ...] --army KIND=N,... [--zombies KIND=N,...] [--tonberry]
           [--levels KIND.STAT=L,...] --runs N [--seed S] [--jobs J] [--csv FILE] [--chart FILE.svg]
-          [--sweep KIND=A..B | --sweep KIND.STAT=A..B] [a second --sweep] [--quiet] [--shard K/N --out FILE]
+          [--sweep KIND=A..B | --sweep KIND.STAT=A..B] [a second --sweep] [--quiet] [--dry-run]
+          [--shard K/N --out FILE]
   stick-legion simulate --merge FILE... [--csv FILE] [--chart FILE.svg]
       the balance lab: N battles with seeds S, S+1, ... (S is 1 unless given) on J worker processes
       (every core unless given), each fought as stick-legion battle fights it with that seed, with
@@ -48,7 +49,8 @@ usage:
       field of the battle's JSON); --chart draws the win rate and mean stars as an SVG chart. Two
       --sweep fight every pair of values (a heat map of the win rate with --chart). --shard K/N
       fights the K-th of N slices of the battles into the file --out; --merge prints the table and
-      writes the CSV and chart of the whole run from its N shard files.
+      writes the CSV and chart of the whole run from its N shard files. --dry-run prints the plan
+      and its number of battles (of the shard) and fights none.
       Progress on standard error unless --quiet. Ctrl-C stops it with the table of the battles that
       finished and exit status 130.
   stick-legion replay [--data-dir DIR | --levels KIND.STAT=L,...] --stage ID --seed N [--army KIND=N,...]

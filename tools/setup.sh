@@ -15,6 +15,7 @@ packages=(
   libsqlite3-dev libssl-dev libpugixml-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang clang-format python3
+  slurm-wlm munge
 )
 
 missing=()

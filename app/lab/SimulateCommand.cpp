@@ -315,6 +315,13 @@ BattleReport runPlannedBattle(const SimulatePlan& plan, std::size_t index) {
 int runSimulateCommand(const std::vector<std::string>& args) {
     if (std::find(args.begin(), args.end(), "--merge") != args.end()) return runMerge(args);
     const SimulatePlan plan = parseSimulatePlan(args);
+    if (plan.dryRun) {
+        const BattleRange range = plan.range();
+        std::cout << describePlan(plan) << "; " << range.count << " of " << plan.battleCount() << " battles";
+        if (plan.shardFile) std::cout << " (battles " << range.first + 1 << " to " << range.first + range.count << ")";
+        std::cout << '\n';
+        return kExitOk;
+    }
     if (!canWrite(plan.csv, "CSV file") || !canWrite(plan.chart, "chart") || !canWrite(plan.shardFile, "shard file")) {
         return kExitFailure;
     }

@@ -208,7 +208,7 @@ std::vector<std::string> battleArgumentsOf(const std::vector<std::string>& args)
             kept.insert(kept.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
             break;
         }
-        if (word == "--quiet") continue;
+        if (word == "--quiet" || word == "--dry-run") continue;
         if (howOptions.count(word)) {
             ++i;
             continue;
@@ -268,7 +268,8 @@ std::string describeSweepValues(const std::vector<Sweep>& sweeps, const std::vec
 const char* const kSimulateUsage =
     "usage: stick-legion simulate --stage ID [--stage ID ...] --army KIND=N,... [--zombies KIND=N,...] [--tonberry]\n"
     "         [--levels KIND.STAT=L,...] --runs N [--seed S] [--jobs J] [--csv FILE] [--chart FILE.svg]\n"
-    "         [--sweep KIND=A..B | --sweep KIND.STAT=A..B] [a second --sweep] [--quiet] [--shard K/N --out FILE]\n"
+    "         [--sweep KIND=A..B | --sweep KIND.STAT=A..B] [a second --sweep] [--quiet] [--dry-run]\n"
+    "         [--shard K/N --out FILE]\n"
     "       stick-legion simulate --merge FILE... [--csv FILE] [--chart FILE.svg]";
 
 std::string levelName(std::size_t kind, UnitStat stat) {
@@ -325,7 +326,7 @@ SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
     const std::vector<std::string> sweeps = takeRepeated("--sweep", rest, rest);
     const ParsedArgs parsed = parseArgs(
         rest, {"--army", "--zombies", "--levels", "--runs", "--seed", "--jobs", "--csv", "--chart", "--shard", "--out"},
-        {"--tonberry", "--quiet"});
+        {"--tonberry", "--quiet", "--dry-run"});
     if (!parsed.positional.empty())
         throw UsageError("unexpected argument \"" + parsed.positional[0] + "\"\n" + kSimulateUsage);
     if (plan.stages.empty()) throw UsageError(std::string("simulate needs --stage ID\n") + kSimulateUsage);
@@ -354,6 +355,7 @@ SimulatePlan parseSimulatePlan(const std::vector<std::string>& args) {
     if ((plan.csv && plan.csv->empty()) || (plan.chart && plan.chart->empty()))
         throw UsageError("--csv and --chart need a file name");
     plan.quiet = parsed.has("--quiet");
+    plan.dryRun = parsed.has("--dry-run");
     if (auto shard = parsed.value("--shard")) {
         std::tie(plan.shardIndex, plan.shardCount) = parseShard(*shard);
         const auto out = parsed.value("--out");

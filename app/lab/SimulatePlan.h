@@ -71,6 +71,7 @@ struct SimulatePlan {
     std::optional<std::filesystem::path> csv;
     std::optional<std::filesystem::path> chart;
     bool quiet = false;
+    bool dryRun = false;  // print the plan and its number of battles, fight none
     // --shard K/N: this run fights the K-th (from 1) of N slices and writes them to `shardFile`.
     int shardIndex = 0;
     int shardCount = 0;

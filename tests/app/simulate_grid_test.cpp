@@ -97,6 +97,12 @@ TEST(SimulateGrid, MergedShardsAreTheWholeRun) {
         simulate(with(kGrid, {"--jobs", "3", "--quiet", "--csv", wholeCsv, "--chart", wholeChart}));
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
 
+    const std::string planned = (dir.path() / "planned.json").string();
+    const ProgramResult dry = simulate(with(kGrid, {"--shard", "2/5", "--out", planned, "--dry-run"}));
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.out.find("; 5 of 24 battles (battles 5 to 9)"), std::string::npos) << dry.out;
+    EXPECT_FALSE(std::filesystem::exists(planned)) << "a dry run fights and writes nothing";
+
     // 24 battles in 5 slices of 4 or 5, merged in any order.
     std::vector<std::string> shards;
     for (int k = 1; k <= 5; ++k) {
