@@ -169,7 +169,7 @@ void addFigureLooks(engine::Looks& looks) {
 
     // Pictures: each kind turned partly aside (soldiers to the right, the dead to the left), in the pose that shows
     // what it is.
-    picture(looks, "StickSoldier", Motion::Strike, 0.3f, 60.0f);  // the blade raised
+    picture(looks, "StickSoldier", Motion::Strike, 0.5f, 60.0f);  // the blade swung
     picture(looks, "StickSoldierHandGun", Motion::Shoot, 0.6f, 60.0f);
     picture(looks, "StickSoldierMachineGun", Motion::Shoot, 0.6f, 60.0f);
     picture(looks, "StickSoldierRailGun", Motion::Shoot, 0.6f, 60.0f);

@@ -274,6 +274,64 @@ TEST_F(OnDisplay, ContactSheetOfEveryKindInEveryMotion) {
     EXPECT_TRUE(engine::writePng(folder_ / "figures_sheet.png", sheet, problem)) << problem;
 }
 
+// The screens' unit sprites show each kind's own picture: no two kinds look alike, while the
+// battle's announcement of the hand gunner and the stage map's tank preview show the same figure
+// as the army rows.
+TEST_F(OnDisplay, UnitSpritesShowEachKindsOwnPicture) {
+    const char* sprites[] = {"unit_StickFootSoldier",
+                             "unit_StickSoldierHandGun",
+                             "unit_StickSoldierMachineGun",
+                             "unit_StickSoldierRailGun",
+                             "unit_StickSoldierBazooka",
+                             "unit_ZombieFootSoldier",
+                             "unit_ZombieTankSoldier",
+                             "unit_ZombieHoodieSoldier",
+                             "unit_ZombieFootSoldierWithWeapon",
+                             "unit_ZombieBoss_Snapper",
+                             "unit_handgun",
+                             "enemyStill_2_ZombieTankSoldier"};
+    constexpr float kSide = 96.0f;
+    std::vector<engine::GameObject*> images;
+    for (std::size_t i = 0; i < std::size(sprites); ++i) {
+        engine::GameObject* object = engine_->createObject(sprites[i]);
+        object->addComponent<engine::RectLayout>()->place(
+            Vec2(0.0f, 0.5f), Vec2(70.0f + 104.0f * static_cast<float>(i), 0.0f), Vec2(kSide, kSide));
+        object->addComponent<engine::UIImage>(sprites[i]);
+        images.push_back(object);
+    }
+    const engine::Picture shot = shoot("unit_pictures");
+    auto cell = [&](std::size_t i) {
+        engine::UiRect rect;
+        EXPECT_TRUE(window_->painter().drawnRect(*images[i], rect)) << sprites[i];
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < static_cast<int>(kSide); ++y) {
+            for (int x = 0; x < static_cast<int>(kSide); ++x) {
+                const std::size_t at = (static_cast<std::size_t>(rect.y) + static_cast<std::size_t>(y)) *
+                                           static_cast<std::size_t>(shot.width) +
+                                       static_cast<std::size_t>(rect.x) + static_cast<std::size_t>(x);
+                pixels.insert(pixels.end(), &shot.rgba[at * 4], &shot.rgba[at * 4 + 3]);
+            }
+        }
+        return pixels;
+    };
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i + 2 < a.size(); i += 3) {
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 60) ++count;
+        }
+        return count;
+    };
+    std::vector<std::vector<std::uint8_t>> cells;
+    for (std::size_t i = 0; i < std::size(sprites); ++i) cells.push_back(cell(i));
+    const std::size_t area = static_cast<std::size_t>(kSide * kSide);
+    for (std::size_t a = 0; a < 10; ++a) {
+        for (std::size_t b = a + 1; b < 10; ++b)
+            EXPECT_GT(differing(cells[a], cells[b]), area / 30) << sprites[a] << " vs " << sprites[b];
+    }
+    EXPECT_LT(differing(cells[1], cells[10]), area / 200);
+    EXPECT_LT(differing(cells[6], cells[11]), area / 200);
+}
+
 // The glitch effect the Tonberry's coming switches on, and colour grading, change the picture.
 TEST_F(OnDisplay, ImageEffectsChangeThePicture) {
     ground();
