@@ -25,11 +25,11 @@ cmake --build "$build_dir" -j "$jobs"
 asan="abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Runs in a window load the system's OpenGL driver and D-Bus, which leak at exit (SDL unloads the
-# driver, so LeakSanitizer cannot even name it): the window tests, and the replay's, which open a
-# window in a child process, run with the leak check off.
+# driver, so LeakSanitizer cannot even name it): the window tests, and every test whose suite is
+# named ...OnDisplay (those open a window in a child process), run with the leak check off.
 window_tests="$("$build_dir/window_tests" --gtest_list_tests 2>/dev/null |
   awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' | paste -sd'|' || true)"
-window="^(window_tests_NOT_BUILT|ReplayOnDisplay\..*${window_tests:+|$window_tests})\$"
+window="^(window_tests_NOT_BUILT|[A-Za-z0-9_]*OnDisplay\..*${window_tests:+|$window_tests})\$"
 status=0
 ASAN_OPTIONS="detect_leaks=1:$asan" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -E "$window" || status=$?
 ASAN_OPTIONS="detect_leaks=0:$asan" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -R "$window" || status=$?

@@ -98,7 +98,7 @@ TEST(E2eFirstFrame, EveryScreensFirstDrawnFramesShowWhatItSettlesOn) {
     for (const Screen& screen : kScreens) expectFirstFramesSettled(screen, Display::Headless);
 }
 
-TEST(E2eFirstFrame, TheWindowDrawsTheTitleAndTheStageMapSettledFromTheirFirstFrame) {
+TEST(E2eFirstFrameOnDisplay, TheWindowDrawsTheTitleAndTheStageMapSettledFromTheirFirstFrame) {
     std::string problem;
     if (test_support::VirtualDisplay::ensure(problem).empty()) GTEST_SKIP() << problem;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
