@@ -3,7 +3,6 @@
 // battle's coins; the video-failure notice; the in-battle store in place of an offer; and the
 // ways out of the scene.
 
-#include <limits>
 #include <string>
 
 #include "battle/BattleNames.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
 #include "services/FarrowAdMobMgr.h"
+#include "state/Balance.h"
 #include "state/GameMgr.h"
 
 namespace com::FarrowTK {
@@ -45,12 +45,6 @@ void hide(const engine::Ref<engine::UIView>& view) {
 
 void setText(const engine::Ref<engine::UILabel>& label, std::string text) {
     if (auto* l = label.get()) l->text = std::move(text);
-}
-
-// A balance plus an amount, never wrapping round.
-int addCapped(int balance, int amount) {
-    if (amount > 0 && balance > std::numeric_limits<int>::max() - amount) return std::numeric_limits<int>::max();
-    return balance + amount;
 }
 
 // An offer's video option is shown only while an advert is ready; otherwise the next one is asked
@@ -95,8 +89,8 @@ FarrowAdMobMgr* GameController::adManager() const {
 
 engine::Routine GameController::_ShowViewDoubleCoins() {
     stageCompleted = true;
-    setText(text_DoubleCoins,
-            "Double " + std::to_string(gameCoins) + " Coins for " + std::to_string(2 * gameCoins) + " Coins?");
+    setText(text_DoubleCoins, "Double " + std::to_string(gameCoins) + " Coins for " +
+                                  std::to_string(saturatingAdd(gameCoins, gameCoins)) + " Coins?");
     show(viewDoubleCoins);
     followAdvertState(adManager(), videoSectionStageCompleteSuccess);
     battleResult_.awaitingPlayer = true;
@@ -125,13 +119,13 @@ void GameController::settleBattleCoins(int amount) {
     returnedCoins = true;
     if (amount <= 0) return;
     GameMgr& manager = GameMgr::Instance();
-    manager.saveNo_PlayerCoins(addCapped(manager.getNo_PlayerCoins(), amount));
+    manager.saveNo_PlayerCoins(saturatingAdd(manager.getNo_PlayerCoins(), amount));
 }
 
 void GameController::creditDoubledReward() {
-    gameCoins *= 2;
+    gameCoins = saturatingAdd(gameCoins, gameCoins);
     setText(txt_GameCoins, StageRewards::formatN0(gameCoins));
-    settleBattleCoins(addCapped(gameCoins, GameMgr::Instance().onHold_Coins));
+    settleBattleCoins(saturatingAdd(gameCoins, GameMgr::Instance().onHold_Coins));
     hideViewDoubleCoins();
 }
 
@@ -194,7 +188,7 @@ void GameController::hideViewDoubleCoins() {
     hide(viewDoubleCoins);
     setButtonActive(btnSelectStage, true);
     setButtonActive(btnHome, true);
-    settleBattleCoins(addCapped(gameCoins, GameMgr::Instance().onHold_Coins));  // nothing when already settled
+    settleBattleCoins(saturatingAdd(gameCoins, GameMgr::Instance().onHold_Coins));  // nothing when already settled
     show(viewStageCompleteSuccess);
 }
 

@@ -14,6 +14,7 @@
 #include "preparation/PreparationNames.h"
 #include "preparation/PreparationRules.h"
 #include "services/FarrowAdMobMgr.h"
+#include "state/Balance.h"
 #include "state/GameMgr.h"
 
 namespace com::FarrowTK {
@@ -185,7 +186,7 @@ void PreparationScreen::exchangeGemsForCoinsYes() {
         // Gems and coins of an exchange reach the save together, even if the game dies between.
         const engine::KeyValueStore::FlushTogether together(gameObject().engine().prefs());
         manager.saveNo_PlayerGems(manager.getNo_PlayerGems() - offer->gems);
-        manager.saveNo_PlayerCoins(manager.getNo_PlayerCoins() + offer->coins);
+        manager.saveNo_PlayerCoins(saturatingAdd(manager.getNo_PlayerCoins(), offer->coins));
     }
     setPostPurchasePlayerGemsText();
     setPostPurchasePlayerCoinsText(offer->coins);
@@ -221,8 +222,11 @@ void PreparationScreen::hideViewExchangeNotEnough() {
 // --- balance lines ------------------------------------------------------------------------------
 
 void PreparationScreen::setPostPurchasePlayerCoinsText(int inVal) {
-    playerCoins += inVal;
-    playerCoinsTemp += inVal;
+    // The price of the units chosen and not yet paid stays what it was, also when the balance
+    // stops at the largest int.
+    const int unpaid = playerCoins - playerCoinsTemp;
+    playerCoins = saturatingAdd(playerCoins, inVal);
+    playerCoinsTemp = playerCoins - unpaid;
     showCoinLine();
 }
 
@@ -264,10 +268,8 @@ void PreparationScreen::completedVideoSuccess() {
     showUI_ViewAdResult();
     playSoundBuy();
     GameMgr& manager = GameMgr::Instance();
-    manager.saveNo_PlayerCoins(manager.getNo_PlayerCoins() + freeCoins);
-    playerCoins += freeCoins;
-    playerCoinsTemp += freeCoins;
-    showCoinLine();
+    manager.saveNo_PlayerCoins(saturatingAdd(manager.getNo_PlayerCoins(), freeCoins));
+    setPostPurchasePlayerCoinsText(freeCoins);
 }
 
 void PreparationScreen::showUI_ViewAdResult() { setShown(viewAdResult, true); }

@@ -8,7 +8,8 @@
 //
 // Every coin arrival (exchange, store pack, video reward) raises the stored balance and both
 // screen balances by the same amount, so the price of an army chosen but not yet paid — the
-// difference playerCoins - playerCoinsTemp — never changes.
+// difference playerCoins - playerCoinsTemp — never changes; at the largest int the balances stop
+// there (saturatingAdd) and the difference still holds.
 
 #include <memory>
 #include <string>

@@ -15,6 +15,7 @@
 #include "preparation/SoldierKinds.h"
 #include "preparation/StageRules.h"
 #include "services/FarrowAdMobMgr.h"
+#include "state/Balance.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
 
@@ -246,7 +247,7 @@ engine::Routine SelectStageController::_toGameScreenFinal() {
 
     GameMgr& manager = GameMgr::Instance();
     const ArmyPayment payment = armyPayment(playerCoins - playerCoinsTemp);
-    manager.saveNo_PlayerCoins(playerCoinsTemp + payment.kept);
+    manager.saveNo_PlayerCoins(saturatingAdd(playerCoinsTemp, payment.kept));
     manager.onHold_Coins = payment.charged;
 
     manager.noPlayerUnits = maxUnits;

@@ -164,6 +164,7 @@ bool TrainingController::canUpgrade(std::size_t kindIndex, UnitStat stat) {
     if (playerCoinsTemp < price) return false;
 
     playerCoinsTemp -= price;
+    playerCoins -= price;  // paid at once: nothing is held back on this screen
     showCoinLine();
     manager.saveNo_PlayerCoins(playerCoinsTemp);
     manager.saveUnitCurrentLevel(key, level + 1);

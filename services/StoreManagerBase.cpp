@@ -1,21 +1,14 @@
 #include "services/StoreManagerBase.h"
 
-#include <limits>
-
 #include "engine/core/Engine.h"
 #include "engine/ui/UIView.h"
 #include "services/StoreLog.h"
+#include "state/Balance.h"
 #include "state/GameMgr.h"
 
 namespace com::FarrowTK {
 
 namespace {
-
-// A pack never wraps a balance around.
-int addCapped(int balance, int amount) {
-    if (balance > std::numeric_limits<int>::max() - amount) return std::numeric_limits<int>::max();
-    return balance + amount;
-}
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -117,10 +110,10 @@ engine::PurchaseProcessingResult StoreManagerBase::ProcessPurchase(const engine:
     GameMgr& manager = GameMgr::Instance();
     StoreScreen* screen = storeScreen();
     if (match->currency == StoreCurrency::Coins) {
-        manager.saveNo_PlayerCoins(addCapped(manager.getNo_PlayerCoins(), match->amount));
+        manager.saveNo_PlayerCoins(saturatingAdd(manager.getNo_PlayerCoins(), match->amount));
         if (screen) screen->setPostPurchasePlayerCoinsText(match->amount);
     } else {
-        manager.saveNo_PlayerGems(addCapped(manager.getNo_PlayerGems(), match->amount));
+        manager.saveNo_PlayerGems(saturatingAdd(manager.getNo_PlayerGems(), match->amount));
         if (screen) screen->setPostPurchasePlayerGemsText();
     }
     showViewSuccess();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -220,6 +221,18 @@ TEST_P(OfferCreditTest, CreditsTheChoiceOnceAndNothingAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(Offers, OfferCreditTest, testing::ValuesIn(kCreditCases), caseName<CreditCase>);
 
+// A balance near the largest int takes each choice's credit and stops there.
+TEST_P(OfferCreditTest, CreditsStopAtTheLargestBalance) {
+    const CreditCase& k = GetParam();
+    constexpr int kNearLimit = std::numeric_limits<int>::max() - 20;
+    addAdManager();
+    mgr.saveNo_PlayerCoins(kNearLimit);
+    openOffer(k.outcome);
+    take(k.choice, k.outcome == Outcome::Victory);
+    EXPECT_EQ(mgr.getNo_PlayerCoins(),
+              k.coinsCredited > 20 ? std::numeric_limits<int>::max() : kNearLimit + k.coinsCredited);
+}
+
 TEST_F(OffersTest, TheOffersAskTheirQuestionsAndNoReportArrivesBeforeThem) {
     addAdManager();
     startBattle(Outcome::Victory);
@@ -310,6 +323,17 @@ TEST_F(OffersTest, NoGemOpensTheStoreWhoseGemsThenTakeTheOffer) {
     press("useGemToDoubleCoins");
     EXPECT_EQ(mgr.getNo_PlayerGems(), 1);
     EXPECT_EQ(mgr.getNo_PlayerCoins(), kStartCoins + 2 * kStageReward + kHeldCoins);
+}
+
+TEST_F(OffersTest, TheBattleStoresGemPackStopsAtTheLargestBalance) {
+    mgr.saveNo_PlayerGems(0);
+    openOffer(Outcome::Victory);
+    press("useGemToDoubleCoins");  // no gem: the store opens
+    mgr.saveNo_PlayerGems(std::numeric_limits<int>::max() - 1);
+    press("BuyConsumable", kGemPack2);
+    ASSERT_TRUE(engine.system<engine::LocalPurchaseService>().approve());
+    EXPECT_EQ(mgr.getNo_PlayerGems(), std::numeric_limits<int>::max());
+    EXPECT_EQ(label("text_PlayerGems"), std::to_string(std::numeric_limits<int>::max()));
 }
 
 TEST_F(OffersTest, AStoreReportAfterTheOfferClosedKeepsTheGemsAndPaysNoSecondReward) {
