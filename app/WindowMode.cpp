@@ -10,7 +10,8 @@
 #include "app/PlayerSettingsSetup.h"
 #include "app/WindowLooks.h"
 #include "app/WindowOverlays.h"
-#include "app/WindowSounds.h"
+#include "app/sound/GameSounds.h"
+#include "app/sound/Soundtrack.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/SettingsStore.h"
@@ -30,7 +31,10 @@ std::unique_ptr<engine::GameWindow> openGameWindow(engine::Engine& engine, const
     options.audio = settings.audio;
     options.acceptInput = settings.acceptInput;
     options.finishEachPass = settings.finishEachPass;
-    if (settings.audio) options.sounds = gameSoundBank();
+    if (settings.audio) {
+        options.sounds = gameSoundBank();
+        options.soundDirector = std::make_shared<GameSoundtrack>(engine);
+    }
     auto window = std::make_unique<engine::GameWindow>(std::move(options));
     window->attach(engine);
     window->addOverlay(purchaseOverlay(engine));

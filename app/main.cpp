@@ -12,6 +12,7 @@
 #include "app/driver/ReplayCommand.h"
 #include "app/lab/SimulateCommand.h"
 #include "app/WindowMode.h"
+#include "app/sound/SoundsCommand.h"
 #include "services/StoreLog.h"
 
 namespace {
@@ -80,6 +81,11 @@ usage:
         quit                  end the run
       A press or call takes effect at once; a scene it loads replaces the current one at the end
       of the next frame. A bad line ends the run with a message naming it and exit status 2.
+  stick-legion sounds --out DIR [--seconds S]
+      writes every sound of the window (the clips the game names and the window's own), each piece
+      of music (S seconds of each loop, 60 unless given; the battle's rising from calm to full) and
+      the battlefield's ambience of three stages as 16-bit 44.1 kHz stereo WAV files in DIR,
+      rendered through the mixer as a player hears them
   stick-legion --help
       this text
 
@@ -116,6 +122,9 @@ int main(int argc, char** argv) {
         }
         if (!args.empty() && args[0] == "replay") {
             return app::runReplayCommand({args.begin() + 1, args.end()});
+        }
+        if (!args.empty() && args[0] == "sounds") {
+            return app::runSoundsCommand({args.begin() + 1, args.end()});
         }
         if (!args.empty() && args[0] == "play") {
             return app::runPlayCommand({args.begin() + 1, args.end()});

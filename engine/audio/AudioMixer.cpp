@@ -85,7 +85,7 @@ float AudioMixer::busVolume(Bus bus) const {
 void AudioMixer::setMuted(bool muted) {
     std::lock_guard<std::mutex> lock(mutex_);
     muted_ = muted;
-    master_.target = muted_ ? 0.0f : masterVolume_;
+    master_.target = muted_ || silenced_ ? 0.0f : masterVolume_;
 }
 
 bool AudioMixer::muted() const {
@@ -93,10 +93,21 @@ bool AudioMixer::muted() const {
     return muted_;
 }
 
+void AudioMixer::setSilenced(bool silenced) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    silenced_ = silenced;
+    master_.target = muted_ || silenced_ ? 0.0f : masterVolume_;
+}
+
+bool AudioMixer::silenced() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return silenced_;
+}
+
 void AudioMixer::setMasterVolume(float volume) {
     std::lock_guard<std::mutex> lock(mutex_);
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    master_.target = muted_ ? 0.0f : masterVolume_;
+    master_.target = muted_ || silenced_ ? 0.0f : masterVolume_;
 }
 
 void AudioMixer::duck(float gain, float seconds) {

@@ -40,8 +40,12 @@ public:
     // 0 silent to 1 full; values outside are clamped.
     void setBusVolume(Bus bus, float volume);
     float busVolume(Bus bus) const;
+    // The player's mute.
     void setMuted(bool muted);
     bool muted() const;
+    // Silent while something else holds the screen (a video advert), whatever the player's mute.
+    void setSilenced(bool silenced);
+    bool silenced() const;
     void setMasterVolume(float volume);
     // The music bus falls to `gain` for `seconds` (easing down and back up); a duck under way
     // is extended, never shortened, and the deeper of the two gains holds.
@@ -83,6 +87,7 @@ private:
     Ramp master_;
     float masterVolume_ = 0.9f;
     bool muted_ = false;
+    bool silenced_ = false;
     Ramp duck_;
     float duckGain_ = 1.0f;
     long long duckFramesLeft_ = 0;

@@ -10,7 +10,7 @@ Limiter::Limiter(int sampleRate, float ceiling, float lookAheadSeconds, float re
       window_(std::max<std::size_t>(1, static_cast<std::size_t>(lookAheadSeconds * static_cast<float>(sampleRate)))),
       release_(1.0f - std::exp(-1.0f / (releaseSeconds * static_cast<float>(sampleRate)))),
       delayed_(2 * window_, 0.0f),
-      required_(window_ + 1, 1.0f),
+      lows_(window_ + 2),
       held_(window_, 1.0f),
       boxSum_(static_cast<double>(window_)) {}
 
@@ -21,8 +21,16 @@ void Limiter::process(float* stereo, std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i) {
         const float left = stereo[2 * i], right = stereo[2 * i + 1];
         const float peak = std::max(std::abs(left), std::abs(right));
-        required_[at_ % required_.size()] = peak > ceiling_ ? ceiling_ / peak : 1.0f;
-        const float lowest = *std::min_element(required_.begin(), required_.end());
+        const float required = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+        const std::size_t size = lows_.size();
+        while (lowsCount_ > 0 && lows_[(lowsFront_ + lowsCount_ - 1) % size].second >= required) --lowsCount_;
+        lows_[(lowsFront_ + lowsCount_) % size] = {at_, required};
+        ++lowsCount_;
+        while (lows_[lowsFront_].first + window_ < at_) {
+            lowsFront_ = (lowsFront_ + 1) % size;
+            --lowsCount_;
+        }
+        const float lowest = lows_[lowsFront_].second;
         released_ = lowest < released_ ? lowest : released_ + (lowest - released_) * release_;
         const std::size_t slot = at_ % window_;
         boxSum_ += static_cast<double>(released_) - static_cast<double>(held_[slot]);

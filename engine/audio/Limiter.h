@@ -4,6 +4,7 @@
 // never jumps (no clicks, no hard clipping). The gain recovers over the release time.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -26,9 +27,12 @@ private:
     float ceiling_;
     std::size_t window_;
     float release_;
-    std::vector<float> delayed_;   // window_ frames of stereo awaiting output
-    std::vector<float> required_;  // the gain each of the last window_ + 1 frames needs
-    std::vector<float> held_;      // the smoothed minimum of the last window_ frames, for the box average
+    std::vector<float> delayed_;  // window_ frames of stereo awaiting output
+    // The gains the last window_ + 1 frames need, as a queue that keeps only those that can still
+    // be the smallest (each smaller than all after it): the minimum is at its front.
+    std::vector<std::pair<std::size_t, float>> lows_;
+    std::size_t lowsFront_ = 0, lowsCount_ = 0;
+    std::vector<float> held_;  // the smoothed minimum of the last window_ frames, for the box average
     std::size_t at_ = 0;
     float released_ = 1.0f;
     double boxSum_ = 0.0;

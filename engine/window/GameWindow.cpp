@@ -40,6 +40,7 @@ GameWindow::GameWindow(GameWindowOptions options) : options_(std::move(options))
     painter_ = std::make_unique<UiPainter>(options_.ui, *imgui_);
     painter_->setPictures(pictures_.get());
     if (options_.audio) audio_ = SdlAudioBackend::open(options_.sounds, audioProblem_);
+    if (audio_) audio_->setDirector(options_.soundDirector);
 }
 
 GameWindow::~GameWindow() = default;
@@ -173,13 +174,16 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
 }
 
 void GameWindow::step(Engine& engine, float realSeconds) {
-    if (speed_.paused()) return;
     const float seconds = std::clamp(realSeconds, 0.0f, options_.frameLimit);
-    const auto start = Clock::now();
-    speed_.beforeFrame(engine.time());
-    engine.step(seconds);
-    speed_.afterFrame(engine.time());
-    times_.step = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!speed_.paused()) {
+        const auto start = Clock::now();
+        speed_.beforeFrame(engine.time());
+        engine.step(seconds);
+        speed_.afterFrame(engine.time());
+        times_.step = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    // The music plays on while the game is paused.
+    if (audio_ && options_.soundDirector) options_.soundDirector->update(engine, *audio_, seconds);
 }
 
 void GameWindow::drawHud() {

@@ -43,6 +43,7 @@ struct GameWindowOptions {
     Looks looks;
     UiLooks ui;
     SoundBank sounds;
+    std::shared_ptr<SoundDirector> soundDirector;  // music, ambience and the window's own sounds
     bool audio = true;
     float frameLimit = 1.0f / 30.0f;  // the longest real frame handed to the engine
     bool paceToDisplay = true;        // wait out the rest of a 1/60 s frame when vsync does not

@@ -55,17 +55,25 @@ void SdlAudioBackend::setListener(const Vec3& position, const Vec3& right) {
 }
 
 void SdlAudioBackend::play(const AudioClip& clip, float volume, Vec3 position) {
-    const AudioClip* heard = &clip;
-    if (auto it = bank_.find(clip.name); it != bank_.end() && it->second) heard = it->second.get();
+    const std::string name = director_ ? director_->voiceFor(*this, clip.name, position) : clip.name;
+    if (playVoice(name, volume, position)) return;
+    mixer_.start(clip.samples, clip.sampleRate, volume, 0.0f);
+}
+
+bool SdlAudioBackend::playVoice(const std::string& name, float volume, const Vec3& position, bool positioned, Bus bus) {
+    auto it = bank_.find(name);
+    if (it == bank_.end() || !it->second) return false;
+    const AudioClip* heard = it->second.get();
     float pan = 0.0f;
     float gain = volume;
-    if (listenerSet_) {
+    if (positioned && listenerSet_) {
         const Vec3 offset = position - listener_;
         const float across = glm::dot(offset, listenerRight_);
         pan = std::clamp(across / 18.0f, -0.8f, 0.8f);
         gain *= 1.0f / (1.0f + std::max(0.0f, glm::length(offset) - 25.0f) * 0.03f);
     }
-    mixer_.start(heard->samples, heard->sampleRate, gain, pan);
+    mixer_.start(heard->samples, heard->sampleRate, gain, pan, bus);
+    return true;
 }
 
 }  // namespace engine

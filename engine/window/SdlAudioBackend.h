@@ -14,23 +14,27 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/SoundDirector.h"
 
 namespace engine {
 
-using SoundBank = std::map<std::string, std::shared_ptr<const AudioClip>>;
-
-class SdlAudioBackend : public AudioBackend {
+class SdlAudioBackend : public AudioBackend, public SoundOutput {
 public:
     // Null, with the reason in `problem`, when no audio device opens.
     static std::shared_ptr<SdlAudioBackend> open(SoundBank bank, std::string& problem);
     ~SdlAudioBackend() override;
 
     void play(const AudioClip& clip, float volume, Vec3 position) override;
+    bool playVoice(const std::string& name, float volume, const Vec3& position, bool positioned = true,
+                   Bus bus = Bus::Effects) override;
+    const SoundBank& bank() const override { return bank_; }
+    void setDirector(std::shared_ptr<SoundDirector> director) { director_ = std::move(director); }
+    SoundDirector* director() const { return director_.get(); }
     // Where the listener is: sounds to its right are heard on the right.
     void setListener(const Vec3& position, const Vec3& right);
     std::size_t playing() const { return mixer_.playing(); }
     // Bus volumes, mute, ducking and the ambience and music streams.
-    AudioMixer& mixer() { return mixer_; }
+    AudioMixer& mixer() override { return mixer_; }
     const std::string& deviceName() const { return deviceName_; }
 
 private:
@@ -40,6 +44,7 @@ private:
     std::uint32_t device_ = 0;
     AudioMixer mixer_;
     SoundBank bank_;
+    std::shared_ptr<SoundDirector> director_;
     std::string deviceName_;
     Vec3 listener_{0.0f};
     Vec3 listenerRight_{1.0f, 0.0f, 0.0f};
