@@ -111,6 +111,7 @@ void addFigureLooks(engine::Looks& looks) {
     snapper.armLength = 1.35f;
     snapper.bulk = 0.5f;
     snapper.jaws = true;
+    snapper.claws = true;
     snapper.spikes = 5;
     snapper.accent = kBone;
     snapper.eyes = rgb(0.85f, 1.0f, 0.3f);

@@ -397,9 +397,11 @@ struct BipedBuilder {
         add(place(headCentre), place(headCentre), shape.head, colors.head);
         headwear(onHead);
         if (shape.jaws) {
+            // A snout in front and a heavy lower jaw under it.
             const Quat gape = headTurn * rotX(0.15f + 0.7f * pose.jawOpen);
-            const Vec3 hinge = headCentre + headTurn * (Vec3(0.0f, -0.3f, 0.2f) * shape.head);
-            add(place(hinge), place(hinge + gape * (Vec3(0.0f, -0.25f, 1.1f) * shape.head)), 0.38f * shape.head,
+            const Vec3 hinge = headCentre + headTurn * (Vec3(0.0f, -0.35f, 0.15f) * shape.head);
+            add(onHead(0.0f, 0.05f, 0.3f), onHead(0.0f, -0.05f, 1.25f), 0.5f * shape.head, colors.head);
+            add(place(hinge), place(hinge + gape * (Vec3(0.0f, -0.2f, 1.3f) * shape.head)), 0.42f * shape.head,
                 darken(colors.head, 0.25f));
         }
         if (shape.eyes.a > 0.0f) {
@@ -438,6 +440,15 @@ struct BipedBuilder {
             add(place(shoulder), place(elbow), shape.limb * (1.0f + 0.4f * shape.bulk), colors.body);
             add(place(elbow), place(hand), shape.limb, colors.skin);
             if (shape.bulk > 0.0f) add(place(hand), place(hand), shape.limb * (1.2f + 0.5f * shape.bulk), colors.skin);
+            if (shape.claws) {
+                // Three hooked claws from the hand, spread across the forearm's way.
+                const Vec3 across =
+                    glm::normalize(glm::cross(foreDir, spine * Vec3(0.0f, 0.0f, 1.0f)) + Vec3(1e-4f, 0.0f, 0.0f));
+                for (float k : {-1.0f, 0.0f, 1.0f}) {
+                    const Vec3 tip = hand + (foreDir + across * (0.35f * k)) * (0.09f * H());
+                    add(place(hand), place(tip), shape.limb * 0.35f, colors.accent);
+                }
+            }
             hands[i] = hand;
             forearmDirs[i] = foreDir;
             shoulders[i] = shoulder;
@@ -464,7 +475,7 @@ struct BipedBuilder {
         for (int i = 0; i < shape.spikes; ++i) {
             const float k = shape.spikes > 1 ? static_cast<float>(i) / static_cast<float>(shape.spikes - 1) : 0.5f;
             const Vec3 base = glm::mix(pelvis, chest, 0.25f + 0.75f * k) + back * (shape.torso * 0.8f);
-            const float length = (0.08f + 0.08f * std::sin(kPi * (0.3f + 0.7f * k))) * H();
+            const float length = (0.1f + 0.1f * std::sin(kPi * (0.3f + 0.7f * k))) * H();
             add(place(base), place(base + glm::normalize(back + up * 1.1f) * length), 0.14f * shape.torso + 0.01f,
                 colors.accent);
         }
@@ -493,6 +504,10 @@ struct BipedBuilder {
             case Headwear::Hood:
                 // Over the back of the head with a peak; the face shows in front.
                 add(onHead(0.0f, 0.3f, -0.4f), onHead(0.0f, 0.3f, -0.4f), shape.head * 1.12f, colors.accent);
+                for (float side : {-1.0f, 1.0f}) {
+                    add(onHead(0.78f * side, 0.5f, 0.1f), onHead(0.8f * side, -0.6f, -0.05f), shape.head * 0.3f,
+                        colors.accent);
+                }
                 add(onHead(0.0f, 0.6f, -0.6f), onHead(0.0f, 1.05f, -1.05f), shape.head * 0.3f, colors.accent);
                 break;
             case Headwear::Cap:

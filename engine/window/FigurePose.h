@@ -51,6 +51,7 @@ struct FigureShape {
     bool reaching = false;   // arms held out in front while moving (the walking dead)
     bool ragged = false;     // torn strips hanging from the clothes
     bool jaws = false;       // a lower jaw that gapes when it strikes or cries out
+    bool claws = false;      // hooked claws at the hands
     bool ears = false;       // four legs: pointed ears
     bool mane = false;       // four legs: a shaggy ruff over the shoulders
     bool pack = false;       // a pack on the back
