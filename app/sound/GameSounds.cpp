@@ -116,18 +116,18 @@ void throat(Clip& clip, float start, float length, float hz, float fall, float f
 
 // A gun: the crack of the report, the body of the blast, a low thump and the tail rolling away.
 void gunshot(Clip& clip, float crackHz, float bodyHz, float thumpHz, float tail, float volume) {
-    clip.push_back(at(noise(FilterMode::HighPass, crackHz, 0.7f, hit(0.025f)), 0.0f, 0.0f, 0.0f, volume));
+    clip.push_back(at(noise(FilterMode::HighPass, crackHz, 0.7f, hit(0.025f)), 0.0f, 0.0f, 0.0f, volume * 1.4f));
     clip.push_back(at(sweeping(noise(FilterMode::LowPass, bodyHz, 0.9f, hit(0.09f)), 4.0f, 0.05f), 0.0f, 0.0f, 0.0f,
                       volume * 1.2f));
-    clip.push_back(thump(0.0f, thumpHz, 0.12f, volume * 0.9f));
+    clip.push_back(thump(0.0f, thumpHz, 0.08f, volume * 0.55f));
     clip.push_back(
         at(noise(FilterMode::LowPass, 500.0f, 0.6f, {0.01f, tail, 0.0f, tail}), 0.01f, 0.0f, 0.0f, volume * 0.5f));
 }
 
 // A mechanical click: a tick of band-passed noise with a knock under it.
 void click(Clip& clip, float start, float hz, float volume) {
-    clip.push_back(burst(start, hz, 5.0f, 0.012f, volume));
-    clip.push_back(burst(start, hz * 0.35f, 3.0f, 0.03f, volume * 0.7f));
+    clip.push_back(burst(start, hz, 5.0f, 0.012f, volume * 2.5f));
+    clip.push_back(burst(start, hz * 0.35f, 3.0f, 0.03f, volume * 1.5f));
 }
 
 // A body hitting the ground: a dull thud and the scuff of it.
@@ -153,19 +153,20 @@ void caw(Clip& clip, float start, float hz, int calls) {
 
 struct Recipe {
     const char* name;
+    float peak;  // how loud the clip is at its loudest, 0 to 0.9
     std::function<Clip()> make;
 };
 
 const std::vector<Recipe>& recipes() {
     static const std::vector<Recipe> all = {
         // The countdown: "ready" a soft tick of a chime, "start" a bright chord with a drum under it.
-        {"ready",
+        {"ready", 0.60f,
          [] {
              Clip c;
              chime(c, 0.0f, 0.0f, 659.3f, 0.5f, 0.35f);
              return c;
          }},
-        {"start",
+        {"start", 0.75f,
          [] {
              Clip c;
              for (float hz : {523.3f, 659.3f, 784.0f, 1046.5f}) chime(c, 0.0f, 0.0f, hz, 0.3f, 0.7f);
@@ -176,7 +177,7 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // The win: a brass fanfare of three rising notes and a held chord.
-        {"victory",
+        {"victory", 0.85f,
          [] {
              Clip c;
              Patch brass = filtered(tone(Wave::Saw, held(0.02f, 0.35f, 0.8f)), FilterMode::LowPass, 2600.0f, 0.8f);
@@ -192,7 +193,7 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // A star appears: a high bell with a shimmer.
-        {"stars",
+        {"stars", 0.60f,
          [] {
              Clip c;
              bell(c, 0.0f, 1568.0f, 0.45f, 0.9f);
@@ -204,7 +205,7 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // Coins change hands: two bright metallic notes.
-        {"buy",
+        {"buy", 0.60f,
          [] {
              Clip c;
              bell(c, 0.0f, 1975.5f, 0.3f, 0.25f);
@@ -213,7 +214,7 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // Into the battle: a rising, resonant whoosh.
-        {"warp",
+        {"warp", 0.75f,
          [] {
              Clip c;
              Patch rise = dropping(tone(Wave::Saw, held(0.25f, 0.35f)), 0.2f, 1.1f);
@@ -227,7 +228,7 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // A stat goes up: a quick rising arpeggio of soft pulses.
-        {"upgradeStat",
+        {"upgradeStat", 0.60f,
          [] {
              Clip c;
              const float steps[] = {659.3f, 784.0f, 987.8f, 1318.5f};
@@ -238,23 +239,23 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // Blows landing: a thump of the body and the slap of the contact, three weights.
-        {"melee1",
+        {"melee1", 0.80f,
          [] {
-             return Clip{thump(0.0f, 110.0f, 0.09f, 0.8f), burst(0.0f, 1800.0f, 1.2f, 0.035f, 0.7f),
-                         burst(0.0f, 450.0f, 1.0f, 0.06f, 0.4f)};
+             return Clip{thump(0.0f, 110.0f, 0.05f, 0.55f), burst(0.0f, 1800.0f, 1.2f, 0.035f, 1.1f),
+                         burst(0.0f, 450.0f, 1.0f, 0.06f, 0.6f)};
          }},
-        {"melee2",
+        {"melee2", 0.75f,
          [] {
-             return Clip{thump(0.0f, 135.0f, 0.07f, 0.7f), burst(0.0f, 2400.0f, 1.4f, 0.03f, 0.8f),
-                         burst(0.0f, 600.0f, 1.0f, 0.05f, 0.35f)};
+             return Clip{thump(0.0f, 135.0f, 0.045f, 0.5f), burst(0.0f, 2400.0f, 1.4f, 0.03f, 1.2f),
+                         burst(0.0f, 600.0f, 1.0f, 0.05f, 0.55f)};
          }},
-        {"melee3",
+        {"melee3", 0.85f,
          [] {
-             return Clip{thump(0.0f, 85.0f, 0.12f, 0.9f), burst(0.0f, 1300.0f, 1.0f, 0.045f, 0.6f),
-                         burst(0.0f, 350.0f, 0.9f, 0.08f, 0.5f)};
+             return Clip{thump(0.0f, 85.0f, 0.07f, 0.65f), burst(0.0f, 1300.0f, 1.0f, 0.045f, 1.0f),
+                         burst(0.0f, 350.0f, 0.9f, 0.08f, 0.7f)};
          }},
         // A weapon's blow: metal ringing over a thud.
-        {"meleeWeapon1",
+        {"meleeWeapon1", 0.80f,
          [] {
              Clip c;
              metal(c, 0.0f, 1830.0f, 0.5f, 0.3f);
@@ -262,21 +263,21 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // The hand gun: a sharp crack with a short tail.
-        {voices::kShotHandGun,
+        {voices::kShotHandGun, 0.80f,
          [] {
              Clip c;
              gunshot(c, 2500.0f, 1500.0f, 110.0f, 0.25f, 0.6f);
              return c;
          }},
         // The machine gun: tighter and brighter, made to repeat quickly.
-        {voices::kShotMachineGun,
+        {voices::kShotMachineGun, 0.75f,
          [] {
              Clip c;
              gunshot(c, 3500.0f, 2200.0f, 140.0f, 0.12f, 0.5f);
              return c;
          }},
         // The rail gun: an electric zap falling through a resonant filter, and a crack.
-        {voices::kShotRailGun,
+        {voices::kShotRailGun, 0.80f,
          [] {
              Clip c;
              Patch zap = dropping(tone(Wave::Saw, hit(0.22f)), 6.0f, 0.12f);
@@ -290,7 +291,7 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // The bazooka: a deep whoomp and the rocket's hiss flying off.
-        {voices::kShotBazooka,
+        {voices::kShotBazooka, 0.90f,
          [] {
              Clip c;
              c.push_back(thump(0.0f, 55.0f, 0.3f, 0.9f));
@@ -302,7 +303,7 @@ const std::vector<Recipe>& recipes() {
          }},
         // Reloads: the hand gun's magazine out and in, the machine gun's clack and bolt, the rail
         // gun charging, the bazooka's shell sliding home.
-        {voices::kReloadHandGun,
+        {voices::kReloadHandGun, 0.55f,
          [] {
              Clip c;
              click(c, 0.0f, 3200.0f, 0.35f);
@@ -311,7 +312,7 @@ const std::vector<Recipe>& recipes() {
              click(c, 0.3f, 2600.0f, 0.5f);
              return c;
          }},
-        {voices::kReloadMachineGun,
+        {voices::kReloadMachineGun, 0.60f,
          [] {
              Clip c;
              click(c, 0.0f, 2800.0f, 0.4f);
@@ -321,7 +322,7 @@ const std::vector<Recipe>& recipes() {
              click(c, 0.6f, 3400.0f, 0.6f);
              return c;
          }},
-        {voices::kReloadRailGun,
+        {voices::kReloadRailGun, 0.55f,
          [] {
              Clip c;
              Patch charge = dropping(tone(Wave::Triangle, held(0.05f, 0.1f)), 0.25f, 0.5f);
@@ -334,7 +335,7 @@ const std::vector<Recipe>& recipes() {
              click(c, 0.58f, 4000.0f, 0.4f);
              return c;
          }},
-        {voices::kReloadBazooka,
+        {voices::kReloadBazooka, 0.60f,
          [] {
              Clip c;
              c.push_back(
@@ -344,12 +345,12 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // A bullet striking a body; a zombie's claws raking.
-        {voices::kImpact,
+        {voices::kImpact, 0.60f,
          [] {
              return Clip{burst(0.0f, 700.0f, 1.2f, 0.05f, 0.6f), thump(0.0f, 95.0f, 0.06f, 0.5f),
                          burst(0.0f, 4000.0f, 2.0f, 0.01f, 0.2f)};
          }},
-        {voices::kClaw,
+        {voices::kClaw, 0.70f,
          [] {
              Clip c;
              for (int i = 0; i < 3; ++i) {
@@ -360,32 +361,32 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // Growls: three men's, a woman's shriek, the snapper's roar with its jaws snapping shut.
-        {"zombieNormal1",
+        {"zombieNormal1", 0.70f,
          [] {
              Clip c;
              throat(c, 0.0f, 0.7f, 92.0f, 0.8f, 520.0f, 1150.0f, 0.5f, 0.5f);
              return c;
          }},
-        {"zombieNormal2",
+        {"zombieNormal2", 0.70f,
          [] {
              Clip c;
              throat(c, 0.0f, 0.8f, 80.0f, 0.75f, 450.0f, 900.0f, 0.6f, 0.5f);
              return c;
          }},
-        {"zombieNormal3",
+        {"zombieNormal3", 0.70f,
          [] {
              Clip c;
              throat(c, 0.0f, 0.35f, 110.0f, 1.1f, 600.0f, 1300.0f, 0.45f, 0.5f);
              throat(c, 0.38f, 0.4f, 100.0f, 0.8f, 560.0f, 1200.0f, 0.5f, 0.45f);
              return c;
          }},
-        {"zombieFemale1",
+        {"zombieFemale1", 0.70f,
          [] {
              Clip c;
              throat(c, 0.0f, 0.8f, 330.0f, 1.35f, 1000.0f, 2500.0f, 0.25f, 0.45f);
              return c;
          }},
-        {"zombieBossSnapperGrowl",
+        {"zombieBossSnapperGrowl", 0.85f,
          [] {
              Clip c;
              throat(c, 0.0f, 1.1f, 55.0f, 0.7f, 380.0f, 800.0f, 0.7f, 0.6f);
@@ -395,21 +396,21 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // Falls: a soldier's grunt and thud, a zombie's gurgle and heavier thud, a boss's crash.
-        {voices::kFallSoldier,
+        {voices::kFallSoldier, 0.70f,
          [] {
              Clip c;
              throat(c, 0.0f, 0.12f, 160.0f, 0.8f, 700.0f, 1600.0f, 0.1f, 0.25f);
              fall(c, 0.3f, 80.0f, 0.6f);
              return c;
          }},
-        {voices::kFallZombie,
+        {voices::kFallZombie, 0.75f,
          [] {
              Clip c;
              throat(c, 0.0f, 0.45f, 120.0f, 0.55f, 450.0f, 1000.0f, 0.7f, 0.35f);
              fall(c, 0.4f, 70.0f, 0.7f);
              return c;
          }},
-        {voices::kFallBoss,
+        {voices::kFallBoss, 0.90f,
          [] {
              Clip c;
              throat(c, 0.0f, 0.7f, 60.0f, 0.6f, 350.0f, 750.0f, 0.7f, 0.5f);
@@ -418,31 +419,31 @@ const std::vector<Recipe>& recipes() {
              return c;
          }},
         // Footsteps in the dirt.
-        {voices::kStep1,
+        {voices::kStep1, 0.35f,
          [] {
-             return Clip{thump(0.0f, 75.0f, 0.05f, 0.5f), burst(0.0f, 900.0f, 0.8f, 0.04f, 0.35f),
-                         burst(0.01f, 3000.0f, 1.0f, 0.02f, 0.1f)};
+             return Clip{thump(0.0f, 75.0f, 0.03f, 0.2f), burst(0.0f, 900.0f, 0.8f, 0.04f, 0.6f),
+                         burst(0.01f, 3000.0f, 1.0f, 0.03f, 0.3f), burst(0.03f, 2000.0f, 1.0f, 0.02f, 0.2f)};
          }},
-        {voices::kStep2,
+        {voices::kStep2, 0.35f,
          [] {
-             return Clip{thump(0.0f, 68.0f, 0.05f, 0.5f), burst(0.0f, 750.0f, 0.8f, 0.05f, 0.35f),
-                         burst(0.01f, 2600.0f, 1.0f, 0.02f, 0.1f)};
+             return Clip{thump(0.0f, 68.0f, 0.03f, 0.2f), burst(0.0f, 750.0f, 0.8f, 0.05f, 0.6f),
+                         burst(0.01f, 2600.0f, 1.0f, 0.03f, 0.3f), burst(0.04f, 1700.0f, 1.0f, 0.02f, 0.2f)};
          }},
         // Distant crows over the field.
-        {voices::kCrow1,
+        {voices::kCrow1, 0.90f,
          [] {
              Clip c;
              caw(c, 0.0f, 620.0f, 2);
              return c;
          }},
-        {voices::kCrow2,
+        {voices::kCrow2, 0.90f,
          [] {
              Clip c;
              caw(c, 0.0f, 540.0f, 3);
              return c;
          }},
         // The Tonberry comes: a low brass cluster swelling open, a tritone above, a gong.
-        {voices::kTonberrySting,
+        {voices::kTonberrySting, 0.85f,
          [] {
              Clip c;
              Patch brass = filtered(tone(Wave::Saw, held(0.3f, 0.9f, 0.9f)), FilterMode::LowPass, 1600.0f, 1.2f);
@@ -478,7 +479,7 @@ const std::vector<std::string>& gameSoundNames() {
 engine::SoundBank gameSoundBank(int sampleRate) {
     engine::SoundBank bank;
     for (const Recipe& recipe : recipes())
-        bank[recipe.name] = engine::renderClip(recipe.name, recipe.make(), sampleRate);
+        bank[recipe.name] = engine::renderClip(recipe.name, recipe.make(), sampleRate, recipe.peak);
     return bank;
 }
 

@@ -14,7 +14,8 @@ constexpr float kLoudest = 0.9f;
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> renderClip(const std::string& name, const std::vector<Layer>& layers, int sampleRate) {
+std::shared_ptr<const AudioClip> renderClip(const std::string& name, const std::vector<Layer>& layers, int sampleRate,
+                                            float wantedPeak) {
     const auto rate = static_cast<float>(sampleRate);
     std::vector<float> samples;
     std::uint32_t seed = 0x9E3779B9u;
@@ -31,8 +32,9 @@ std::shared_ptr<const AudioClip> renderClip(const std::string& name, const std::
     while (!samples.empty() && samples.back() == 0.0f) samples.pop_back();
     float peak = 0.0f;
     for (float s : samples) peak = std::max(peak, std::abs(s));
-    if (peak > kLoudest) {
-        for (float& s : samples) s *= kLoudest / peak;
+    const float target = wantedPeak > 0.0f ? std::min(wantedPeak, kLoudest) : std::min(peak, kLoudest);
+    if (peak > 0.0f && target != peak) {
+        for (float& s : samples) s *= target / peak;
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/BattleCommand.h"
+#include "app/CommandLine.h"
 #include "app/sound/Ambience.h"
 #include "app/sound/GameMusic.h"
 #include "app/sound/GameSounds.h"
 #include "app/sound/SoundRender.h"
+#include "app/sound/SoundsCommand.h"
 #include "app/sound/Soundtrack.h"
 #include "content/SoundTemplates.h"
 #include "engine/audio/Audio.h"
@@ -138,6 +142,28 @@ TEST(GameMusic, AMinuteOfEachPieceStaysBelowTheCeilingWithoutClicksAtItsSeams) {
         EXPECT_LE(peakOf(heard), kMinusOneDbfs) << stage;
         EXPECT_GT(peakOf(heard), 0.05f) << stage;
     }
+}
+
+// The sounds command writes a WAV file for every voice, piece and stage's ambience, and refuses a
+// command line without a folder.
+TEST(SoundsCommand, WritesEveryVoiceAndPieceAsWavFiles) {
+    const auto folder = std::filesystem::temp_directory_path() / "stick-legion-sounds-test";
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(app::runSoundsCommand({"--out", folder.string(), "--seconds", "1"}), app::kExitOk);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".wav") continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        char head[44] = {};
+        in.read(head, sizeof head);
+        EXPECT_EQ(std::string(head, 4), "RIFF") << entry.path();
+        EXPECT_GT(std::filesystem::file_size(entry.path()), 44u + 1000u) << entry.path();
+    }
+    EXPECT_EQ(files, app::gameSoundNames().size() + app::music::allPieces().size() + 3);
+    std::filesystem::remove_all(folder);
+    EXPECT_THROW(app::runSoundsCommand({"--seconds", "5"}), app::UsageError);
+    EXPECT_THROW(app::runSoundsCommand({"--out", "x", "--seconds", "0"}), app::UsageError);
 }
 
 TEST(Soundtrack, PicksTheMusicForEachSceneAndRisesWithTheFighting) {
