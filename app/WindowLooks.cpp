@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/WindowLooksStages.h"
+
 namespace app {
 
 namespace {
@@ -84,6 +86,7 @@ engine::Looks gameLooks() {
     looks.particles["BreakFX"] = ParticleStyle::Chunk;
     looks.particles["WarpEffect"] = ParticleStyle::Swirl;
     looks.particles["StarBurst2D"] = ParticleStyle::Sparks;
+    addStageLooks(looks);
     return looks;
 }
 

@@ -47,5 +47,11 @@ private:
 MeshData cubeMesh();
 // A square from -1 to 1 in x and y: corner at location 0.
 MeshData cardMesh();
+// Low-poly solids in the cube's unit space (y from -0.5 to 0.5, radius 0.5), faceted (one normal
+// a face), in the cube's vertex layout: an upright prism of `sides`, a cone of `sides` with its
+// tip at the top, and a lumpy ball (a jittered icosahedron) for rocks, bushes and crowns.
+MeshData prismMesh(int sides);
+MeshData coneMesh(int sides);
+MeshData rockMesh();
 
 }  // namespace engine

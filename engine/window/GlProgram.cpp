@@ -76,6 +76,10 @@ void GlProgram::set(const char* name, const Vec3& value) { glUniform3f(location(
 void GlProgram::set(const char* name, const Color& value) {
     glUniform4f(location(name), value.r, value.g, value.b, value.a);
 }
+void GlProgram::set(const char* name, const glm::vec4* values, int count) {
+    if (count > 0) glUniform4fv(location(name), count, &values[0].x);
+}
+
 void GlProgram::set(const char* name, const Mat4& value) {
     glUniformMatrix4fv(location(name), 1, GL_FALSE, glm::value_ptr(value));
 }

@@ -36,6 +36,8 @@ public:
     void set(const char* name, const Vec3& value);
     void set(const char* name, const Color& value);
     void set(const char* name, const Mat4& value);
+    // A uniform array of vec4.
+    void set(const char* name, const glm::vec4* values, int count);
 
 private:
     GLint location(const char* name);

@@ -6,12 +6,17 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Color.h"
 #include "engine/window/FigurePose.h"
+#include "engine/window/SceneDrawList.h"
 
 namespace engine {
+
+class Engine;
 
 // How a particle effect is drawn while it plays.
 enum class ParticleStyle {
@@ -29,6 +34,19 @@ struct MeshLook {
     float scale = 1.0f;   // times the object's scale
     bool tracer = false;  // a streak from where it was a moment ago (bullets)
     bool glow = false;    // unlit
+    bool ground = false;  // the ground: drawn as the scenery's ground plane at the object's top
+    // Drawn by this instead of a plain box: given the object's box (a unit cube placed by the
+    // matrix) and its colour, it adds solids that stay inside that box.
+    std::function<void(const Mat4& box, const Color& color, SceneDrawList& out)> draw;
+};
+
+// What surrounds a scene, added to every frame it is drawn: fixed solids and glows, the sky and
+// the look of the ground.
+struct Scenery {
+    SkySetup sky;
+    GroundSetup ground;  // its tones and paths; drawn where the scene has a ground object
+    std::vector<BoxInstance> boxes, prisms, cones, rocks;
+    std::vector<CardInstance> glows;
 };
 
 // How a "Quad" renderer is drawn: a camera-facing card, or a gauge.
@@ -69,6 +87,8 @@ struct Looks {
     std::map<std::string, QuadLook> quads;           // by object name
     std::map<std::string, ParticleStyle> particles;  // by object name
     ParticleStyle defaultParticle = ParticleStyle::Sparks;
+    // The surroundings of the scene now shown, or null for none (asked every frame).
+    std::function<std::shared_ptr<const Scenery>(Engine&)> scenery;
     // Colours of a scene without a camera (screens that are all views).
     Color backdropTop{0.10f, 0.13f, 0.24f, 1.0f};
     Color backdropBottom{0.22f, 0.10f, 0.22f, 1.0f};

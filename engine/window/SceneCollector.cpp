@@ -146,6 +146,15 @@ void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
 
     if (!cameras.empty()) setCamera(*cameras.back(), aspect, out);
     if (light) setLight(*light, out);
+    scenery_ = looks_.scenery && out.view.hasCamera ? looks_.scenery(engine) : nullptr;
+    if (scenery_) {
+        out.sky = scenery_->sky;
+        out.boxes.insert(out.boxes.end(), scenery_->boxes.begin(), scenery_->boxes.end());
+        out.prisms.insert(out.prisms.end(), scenery_->prisms.begin(), scenery_->prisms.end());
+        out.cones.insert(out.cones.end(), scenery_->cones.begin(), scenery_->cones.end());
+        out.rocks.insert(out.rocks.end(), scenery_->rocks.begin(), scenery_->rocks.end());
+        out.glows.insert(out.glows.end(), scenery_->glows.begin(), scenery_->glows.end());
+    }
 
     // Combined batches first: their members are not drawn again on their own.
     std::vector<const GameObject*> batched;
@@ -207,6 +216,21 @@ void SceneCollector::setCamera(const Camera& camera, float aspect, SceneDrawList
     out.view.up = rotation * Vec3(0.0f, 1.0f, 0.0f);
     out.view.clear = camera.clearColor;
     out.view.hasCamera = true;
+    // Without scenery the sky is the camera's clear colour, darkening a little upwards.
+    out.sky = SkySetup{};
+    out.sky.horizon = camera.clearColor;
+    out.sky.below = camera.clearColor;
+    out.sky.zenith = glm::mix(camera.clearColor, Color(0.0f, 0.0f, 0.0f, 1.0f), 0.15f);
+    out.sky.sunGlow = Color(0.0f);
+    out.sky.hazeStart = 25.0f;
+    out.sky.hazeDepth = 120.0f;
+    out.sky.hazeMax = 0.6f;
+    // The sun's shadows cover the ground round the point the camera looks at.
+    const Vec3 forward = rotation * Vec3(0.0f, 0.0f, 1.0f);
+    const float reach = forward.y < -0.05f ? std::min(-eye.y / forward.y, 120.0f) : 30.0f;
+    out.light.shadowFocus = eye + forward * reach;
+    out.light.shadowFocus.y = 0.0f;
+    out.light.shadowRadius = std::clamp(reach * 1.1f, 16.0f, 45.0f);
     for (const ImageEffect* effect : camera.imageEffects()) {
         if (!effect->enabled()) continue;
         if (const auto* grading = dynamic_cast<const ColorGrading*>(effect)) {
@@ -278,6 +302,22 @@ void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
         return;
     }
     const Mat4 world = object.transform().localToWorld();
+    if (look && look->ground) {
+        if (scenery_) {
+            out.ground = scenery_->ground;
+        } else {
+            out.ground.grass = color;
+            out.ground.dry = glm::mix(color, Color(0.6f, 0.55f, 0.35f, 1.0f), 0.3f);
+            out.ground.bare = glm::mix(color, Color(0.45f, 0.37f, 0.28f, 1.0f), 0.6f);
+        }
+        out.ground.shown = true;
+        out.ground.y = (world * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f)).y;
+        return;
+    }
+    if (look && look->draw) {
+        look->draw(world * glm::scale(Mat4(1.0f), Vec3(lookScale)), color, out);
+        return;
+    }
     if (renderer.mesh == "Sphere") {
         const Vec3 at(world[3]);
         const float radius = 0.5f * maxScale(world) * lookScale;

@@ -5,6 +5,7 @@
 // playing particle systems, and shake offsets. It reads the scene and never changes it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -74,6 +75,7 @@ private:
     std::unordered_map<const GameObject*, Gauge> gauges_;
     std::unordered_map<const GameObject*, Trail> trails_;
     std::vector<FigureSegment> segments_;
+    std::shared_ptr<const Scenery> scenery_;  // of the frame being collected
     std::int64_t frame_ = 0;
     float zoom_ = 1.0f;
     Vec2 focus_{0.0f};

@@ -57,12 +57,54 @@ struct LightSetup {
     Color color{1.0f};
     Color sky{0.62f, 0.66f, 0.76f, 1.0f};
     Color ground{0.40f, 0.38f, 0.34f, 1.0f};
+    // The sun's shadow map covers a square of this half size round the focus, on the ground.
+    bool shadows = true;
+    Vec3 shadowFocus{0.0f};
+    float shadowRadius = 32.0f;
+};
+
+// The dome behind everything: a gradient from the horizon up, and the haze that distant things
+// fade into (from hazeStart metres from the eye, fully hazed hazeDepth beyond).
+struct SkySetup {
+    Color zenith{0.30f, 0.42f, 0.62f, 1.0f};
+    Color horizon{0.72f, 0.76f, 0.80f, 1.0f};
+    Color below{0.30f, 0.32f, 0.28f, 1.0f};  // under the horizon, where no ground reaches
+    Color sunGlow{1.0f, 0.85f, 0.6f, 1.0f};
+    float hazeStart = 30.0f;
+    float hazeDepth = 160.0f;
+    float hazeMax = 0.85f;
+};
+
+// A worn strip across the ground, from a to b (x, z), of the half width.
+struct GroundPath {
+    Vec2 a{0.0f};
+    Vec2 b{0.0f};
+    float halfWidth = 1.0f;
+};
+
+// The ground as one large plane at height y, coloured by noise between two tones, with worn
+// paths and patches of the bare colour.
+struct GroundSetup {
+    static constexpr int kMaxPaths = 8;
+    bool shown = false;
+    float y = 0.0f;
+    float extent = 400.0f;  // half size of the plane round the origin
+    Color grass{0.36f, 0.45f, 0.27f, 1.0f};
+    Color dry{0.47f, 0.46f, 0.30f, 1.0f};
+    Color bare{0.42f, 0.35f, 0.26f, 1.0f};
+    std::vector<GroundPath> paths;  // at most kMaxPaths are drawn
 };
 
 struct SceneDrawList {
     ViewSetup view;
     LightSetup light;
+    SkySetup sky;
+    GroundSetup ground;
+    // Lit solids, each a unit shape (see GlMeshes) placed by its matrix.
     std::vector<BoxInstance> boxes;
+    std::vector<BoxInstance> prisms;                    // eight-sided: posts, trunks, barrels
+    std::vector<BoxInstance> cones;                     // eight-sided: firs, roofs, spikes
+    std::vector<BoxInstance> rocks;                     // lumps: rocks, hills, crowns, bushes
     std::vector<CapsuleInstance> capsules;              // figures of their own, bullets, sparks
     std::vector<std::vector<CapsuleInstance>> batches;  // each combined batch: one draw
     std::vector<CardInstance> shadows;                  // on the ground, blended
@@ -73,6 +115,11 @@ struct SceneDrawList {
 
     void clear() {
         boxes.clear();
+        prisms.clear();
+        cones.clear();
+        rocks.clear();
+        ground.shown = false;
+        ground.paths.clear();
         capsules.clear();
         for (auto& batch : batches) batch.clear();
         batches.clear();

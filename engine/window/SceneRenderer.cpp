@@ -1,22 +1,45 @@
 #include "engine/window/SceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace engine {
 
 namespace {
 
-// Lighting shared by the lit shaders: a sky/ground ambient and one directional light, with a
-// little distance haze towards the sky colour.
-#define LIGHTING_GLSL                                                                             \
-    "uniform vec3 uToLight; uniform vec3 uLightColor; uniform vec3 uSky; uniform vec3 uGround;\n" \
-    "uniform vec3 uEye; uniform vec3 uHaze;\n"                                                    \
-    "vec3 shade(vec3 base, vec3 n, vec3 world) {\n"                                               \
-    "  float d = max(dot(n, uToLight), 0.0);\n"                                                   \
-    "  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);\n"                                     \
-    "  vec3 v = normalize(uEye - world);\n"                                                       \
-    "  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;\n"                                 \
-    "  vec3 c = base * (ambient + uLightColor * d * 0.75) + rim * uSky;\n"                        \
-    "  float haze = clamp((length(uEye - world) - 25.0) / 120.0, 0.0, 0.6);\n"                    \
-    "  return mix(c, uHaze, haze);\n"                                                             \
+// Lighting shared by the lit shaders: a sky/ground ambient and the sun, whose light the shadow map
+// holds back (four filtered taps), and the distance haze towards the horizon's colour.
+#define LIGHTING_GLSL                                                                                        \
+    "uniform vec3 uToLight; uniform vec3 uLightColor; uniform vec3 uSky; uniform vec3 uGround;\n"            \
+    "uniform vec3 uEye; uniform vec3 uHaze; uniform vec3 uHazeRange;\n"                                      \
+    "uniform sampler2DShadow uShadowMap; uniform mat4 uLightViewProj; uniform float uShadowOn;\n"            \
+    "uniform float uShadowTexel;\n"                                                                          \
+    "float sunLight(vec3 world, vec3 n) {\n"                                                                 \
+    "  if (uShadowOn < 0.5) return 1.0;\n"                                                                   \
+    "  vec4 p = uLightViewProj * vec4(world + n * 0.05, 1.0);\n"                                             \
+    "  vec3 s = p.xyz * 0.5 + 0.5;\n"                                                                        \
+    "  if (s.x < 0.0 || s.y < 0.0 || s.x > 1.0 || s.y > 1.0 || s.z > 1.0) return 1.0;\n"                     \
+    "  s.z -= 0.0006;\n"                                                                                     \
+    "  float o = uShadowTexel * 0.75;\n"                                                                     \
+    "  float lit = texture(uShadowMap, s + vec3(-o, -o, 0.0)) + texture(uShadowMap, s + vec3(o, -o, 0.0))\n" \
+    "            + texture(uShadowMap, s + vec3(-o, o, 0.0)) + texture(uShadowMap, s + vec3(o, o, 0.0));\n"  \
+    "  return lit * 0.25;\n"                                                                                 \
+    "}\n"                                                                                                    \
+    "vec3 haze(vec3 c, vec3 world) {\n"                                                                      \
+    "  float h = clamp((length(uEye - world) - uHazeRange.x) / uHazeRange.y, 0.0, uHazeRange.z);\n"          \
+    "  return mix(c, uHaze, h);\n"                                                                           \
+    "}\n"                                                                                                    \
+    "vec3 shade(vec3 base, vec3 n, vec3 world) {\n"                                                          \
+    "  float d = max(dot(n, uToLight), 0.0) * sunLight(world, n);\n"                                         \
+    "  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);\n"                                                \
+    "  vec3 v = normalize(uEye - world);\n"                                                                  \
+    "  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.2;\n"                                             \
+    "  vec3 c = base * (ambient + uLightColor * d * 0.8) + rim * uSky;\n"                                    \
+    "  return haze(c, world);\n"                                                                             \
     "}\n"
 
 const char* kBoxVertex = R"(#version 330 core
@@ -201,6 +224,139 @@ void main() {
 }
 )";
 
+// The ground: one large plane, coloured by value noise between the grass and the dry tone, with
+// bare patches and worn paths (a noisy distance to each path's centre line).
+const char* kGroundVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform float uExtent;
+uniform float uHeight;
+out vec3 vWorld;
+void main() {
+  vWorld = vec3(aCorner.x * uExtent, uHeight, aCorner.y * uExtent);
+  gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* kGroundFragment = "#version 330 core\n" LIGHTING_GLSL R"(
+in vec3 vWorld;
+uniform vec3 uGrass;
+uniform vec3 uDry;
+uniform vec3 uBare;
+uniform vec4 uPaths[8];   // a.xy, b.xy
+uniform float uPathWidth[8];
+uniform int uPathCount;
+out vec4 outColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+void main() {
+  vec2 p = vWorld.xz;
+  float large = noise(p * 0.07);
+  float middle = noise(p * 0.31 + 17.0);
+  float fine = noise(p * 2.3 + 5.0);
+  vec3 c = mix(uGrass, uDry, smoothstep(0.35, 0.8, large * 0.7 + middle * 0.3));
+  float bare = smoothstep(0.7, 0.85, middle * 0.5 + noise(p * 0.9 + 3.0) * 0.3 + noise(p * 0.05) * 0.2);
+  float worn = 0.0;
+  for (int i = 0; i < uPathCount; ++i) {
+    vec2 a = uPaths[i].xy;
+    vec2 ba = uPaths[i].zw - a;
+    float t = clamp(dot(p - a, ba) / max(dot(ba, ba), 1e-4), 0.0, 1.0);
+    float d = length(p - a - ba * t) + (middle - 0.5) * uPathWidth[i] * 0.9;
+    worn = max(worn, 1.0 - smoothstep(uPathWidth[i] * 0.55, uPathWidth[i], d));
+  }
+  c = mix(c, uBare, max(bare * 0.6, worn * 0.8));
+  c *= 0.9 + 0.2 * fine;
+  outColor = vec4(shade(c, vec3(0.0, 1.0, 0.0), vWorld), 1.0);
+}
+)";
+
+// The sky seen through each pixel: the horizon's haze, the zenith above it, a glow round the sun.
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+uniform vec3 uToLight;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec3 uSunGlow;
+out vec4 outColor;
+void main() {
+  vec4 far = uInverseViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uEye);
+  float up = d.y;
+  vec3 c = up > 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6)) : mix(uHorizon, uBelow, clamp(-up * 4.0, 0.0, 1.0));
+  float sun = max(dot(d, uToLight), 0.0);
+  c += uSunGlow * (pow(sun, 8.0) * 0.25 + pow(sun, 256.0) * 0.8);
+  outColor = vec4(c, 1.0);
+}
+)";
+
+// The sun's depth: solids by their matrices, capsules as the ribbon they cover seen along the
+// sun's (parallel) rays, each pixel at the depth of the capsule's near side.
+const char* kShadowSolidVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowCapsuleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 2) in vec4 iA;
+layout(location = 3) in vec4 iB;
+uniform mat4 uLightView;
+uniform mat4 uLightProjection;
+out vec2 vPos;
+flat out vec3 vA;
+flat out vec3 vB;
+flat out float vRadius;
+void main() {
+  vec3 a = (uLightView * vec4(iA.xyz, 1.0)).xyz;
+  vec3 b = (uLightView * vec4(iB.xyz, 1.0)).xyz;
+  float r = iA.w;
+  vA = a;
+  vB = b;
+  vRadius = r;
+  vec2 d = b.xy - a.xy;
+  float len = length(d);
+  vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
+  vec2 across = vec2(-along.y, along.x);
+  vec2 p = (aCorner.x < 0.0 ? a.xy - along * r : b.xy + along * r) + across * r * aCorner.y;
+  vPos = p;
+  gl_Position = uLightProjection * vec4(p, max(a.z, b.z) + r, 1.0);
+}
+)";
+
+const char* kShadowCapsuleFragment = R"(#version 330 core
+uniform mat4 uLightProjection;
+in vec2 vPos;
+flat in vec3 vA;
+flat in vec3 vB;
+flat in float vRadius;
+void main() {
+  vec2 ba = vB.xy - vA.xy;
+  float t = clamp(dot(vPos - vA.xy, ba) / max(dot(ba, ba), 1e-8), 0.0, 1.0);
+  float d = length(vPos - vA.xy - ba * t);
+  if (d > vRadius) discard;
+  float z = mix(vA.z, vB.z, t) + sqrt(vRadius * vRadius - d * d);
+  vec4 clip = uLightProjection * vec4(vPos, z, 1.0);
+  gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+}
+)";
+
+const char* kDepthOnlyFragment = R"(#version 330 core
+void main() {}
+)";
+
 // A triangle that covers the screen, from gl_VertexID alone.
 const char* kFullScreenVertex = R"(#version 330 core
 out vec2 vUv;
@@ -267,7 +423,11 @@ void main() {
 }
 )";
 
-void setLighting(GlProgram& program, const SceneDrawList& list, const Mat4& viewProj) {
+constexpr int kShadowMapSize = 2048;
+
+}  // namespace
+
+void SceneRenderer::setLighting(GlProgram& program, const SceneDrawList& list, const Mat4& viewProj) {
     program.use();
     program.set("uViewProj", viewProj);
     program.set("uToLight", list.light.toLight);
@@ -275,10 +435,13 @@ void setLighting(GlProgram& program, const SceneDrawList& list, const Mat4& view
     program.set("uSky", Vec3(list.light.sky));
     program.set("uGround", Vec3(list.light.ground));
     program.set("uEye", list.view.eye);
-    program.set("uHaze", Vec3(list.view.clear));
+    program.set("uHaze", Vec3(list.sky.horizon));
+    program.set("uHazeRange", Vec3(list.sky.hazeStart, std::max(list.sky.hazeDepth, 1.0f), list.sky.hazeMax));
+    program.set("uShadowOn", shadowsDrawn_ ? 1.0f : 0.0f);
+    program.set("uShadowMap", 1);
+    program.set("uLightViewProj", lightViewProj_);
+    program.set("uShadowTexel", 1.0f / static_cast<float>(kShadowMapSize));
 }
-
-}  // namespace
 
 struct SceneRenderer::Target {
     GLuint framebuffer = 0, texture = 0, depth = 0;
@@ -312,15 +475,52 @@ struct SceneRenderer::Target {
     Target& operator=(const Target&) = delete;
 };
 
+struct SceneRenderer::ShadowMap {
+    GLuint framebuffer = 0, depth = 0;
+
+    ShadowMap() {
+        glGenTextures(1, &depth);
+        glBindTexture(GL_TEXTURE_2D, depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~ShadowMap() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &depth);
+    }
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+};
+
 SceneRenderer::SceneRenderer()
-    : boxProgram_("box", kBoxVertex, kBoxFragment),
+    : boxProgram_("solid", kBoxVertex, kBoxFragment),
+      groundProgram_("ground", kGroundVertex, kGroundFragment),
       capsuleProgram_("capsule", kCapsuleVertex, kCapsuleFragment),
       cardProgram_("card", kCardVertex, kCardFragment),
+      skyProgram_("sky", kFullScreenVertex, kSkyFragment),
       backdropProgram_("backdrop", kFullScreenVertex, kBackdropFragment),
       gradingProgram_("colour grading", kFullScreenVertex, kGradingFragment),
-      glitchProgram_("glitch", kFullScreenVertex, kGlitchFragment) {
-    cube_.create(cubeMesh(), sizeof(BoxInstance),
-                 {{2, 4, 0}, {3, 4, 16}, {4, 4, 32}, {5, 4, 48}, {6, 4, offsetof(BoxInstance, color)}});
+      glitchProgram_("glitch", kFullScreenVertex, kGlitchFragment),
+      shadowSolidProgram_("solid shadow", kShadowSolidVertex, kDepthOnlyFragment),
+      shadowCapsuleProgram_("capsule shadow", kShadowCapsuleVertex, kShadowCapsuleFragment) {
+    const std::vector<VertexAttribute> solidInstance = {
+        {2, 4, 0}, {3, 4, 16}, {4, 4, 32}, {5, 4, 48}, {6, 4, offsetof(BoxInstance, color)}};
+    cube_.create(cubeMesh(), sizeof(BoxInstance), solidInstance);
+    prism_.create(prismMesh(8), sizeof(BoxInstance), solidInstance);
+    cone_.create(coneMesh(8), sizeof(BoxInstance), solidInstance);
+    rock_.create(rockMesh(), sizeof(BoxInstance), solidInstance);
     capsule_.create(cardMesh(), sizeof(CapsuleInstance),
                     {{2, 4, offsetof(CapsuleInstance, a)},
                      {3, 4, offsetof(CapsuleInstance, b)},
@@ -330,6 +530,7 @@ SceneRenderer::SceneRenderer()
                   {3, 4, offsetof(CardInstance, right)},
                   {4, 4, offsetof(CardInstance, up)},
                   {5, 4, offsetof(CardInstance, color)}});
+    ground_.create(cardMesh(), sizeof(CardInstance), {});
     glGenVertexArrays(1, &emptyVao_);
 }
 
@@ -348,6 +549,9 @@ void SceneRenderer::ensureTargets(int width, int height) {
 void SceneRenderer::draw(const SceneDrawList& list, int width, int height, float seconds, const Color& backdropTop,
                          const Color& backdropBottom) {
     drawCalls_ = 0;
+    shadowsDrawn_ = false;
+    if (list.view.hasCamera && list.light.shadows) drawShadowMap(list);
+
     const bool post = list.view.hasCamera && !list.view.passes.empty();
     if (post) {
         ensureTargets(width, height);
@@ -365,16 +569,21 @@ void SceneRenderer::draw(const SceneDrawList& list, int width, int height, float
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    backdropProgram_.use();
+    glBindVertexArray(emptyVao_);
     if (list.view.hasCamera) {
-        const Color sky = list.view.clear;
-        backdropProgram_.set("uTop", glm::mix(sky, Color(1.0f), 0.25f));
-        backdropProgram_.set("uBottom", glm::mix(sky, Color(0.0f, 0.0f, 0.0f, 1.0f), 0.1f));
+        skyProgram_.use();
+        skyProgram_.set("uInverseViewProj", glm::inverse(list.view.projection * list.view.view));
+        skyProgram_.set("uEye", list.view.eye);
+        skyProgram_.set("uToLight", list.light.toLight);
+        skyProgram_.set("uZenith", Vec3(list.sky.zenith));
+        skyProgram_.set("uHorizon", Vec3(list.sky.horizon));
+        skyProgram_.set("uBelow", Vec3(list.sky.below));
+        skyProgram_.set("uSunGlow", Vec3(list.sky.sunGlow));
     } else {
+        backdropProgram_.use();
         backdropProgram_.set("uTop", backdropTop);
         backdropProgram_.set("uBottom", backdropBottom);
     }
-    glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
 
@@ -385,6 +594,7 @@ void SceneRenderer::draw(const SceneDrawList& list, int width, int height, float
 void SceneRenderer::drawOffscreen(const SceneDrawList& list, GLuint framebuffer, int width, int height,
                                   const Color& clear) {
     const int windowDrawCalls = drawCalls_;
+    shadowsDrawn_ = false;  // a picture of its own: no sun's shadow map of the window's scene
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -396,16 +606,85 @@ void SceneRenderer::drawOffscreen(const SceneDrawList& list, GLuint framebuffer,
     drawCalls_ = windowDrawCalls;
 }
 
+void SceneRenderer::drawSolids(const SceneDrawList& list) {
+    const std::pair<InstancedMesh*, const std::vector<BoxInstance>*> solids[] = {
+        {&cube_, &list.boxes}, {&prism_, &list.prisms}, {&cone_, &list.cones}, {&rock_, &list.rocks}};
+    for (const auto& [mesh, instances] : solids) {
+        mesh->draw(instances->data(), instances->size());
+        drawCalls_ += instances->empty() ? 0 : 1;
+    }
+}
+
+void SceneRenderer::drawShadowMap(const SceneDrawList& list) {
+    if (!shadowMap_) shadowMap_ = std::make_unique<ShadowMap>();
+    const float radius = std::max(list.light.shadowRadius, 1.0f);
+    const Vec3 toLight = glm::normalize(list.light.toLight);
+    const float distance = 2.0f * radius + 40.0f;
+    const Vec3 up = std::abs(toLight.y) > 0.95f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    const Mat4 view = glm::lookAt(list.light.shadowFocus + toLight * distance, list.light.shadowFocus, up);
+    const Mat4 projection = glm::ortho(-radius, radius, -radius, radius, 1.0f, 2.0f * distance);
+    lightViewProj_ = projection * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->framebuffer);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shadowSolidProgram_.use();
+    shadowSolidProgram_.set("uLightViewProj", lightViewProj_);
+    drawSolids(list);
+    shadowCapsuleProgram_.use();
+    shadowCapsuleProgram_.set("uLightView", view);
+    shadowCapsuleProgram_.set("uLightProjection", projection);
+    capsule_.draw(list.capsules.data(), list.capsules.size());
+    drawCalls_ += list.capsules.empty() ? 0 : 1;
+    for (const auto& batch : list.batches) {
+        capsule_.draw(batch.data(), batch.size());
+        ++drawCalls_;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowsDrawn_ = true;
+}
+
 void SceneRenderer::drawScene(const SceneDrawList& list) {
     const Mat4 viewProj = list.view.projection * list.view.view;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_->depth : 0);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
+    if (list.ground.shown) {
+        setLighting(groundProgram_, list, viewProj);
+        groundProgram_.set("uExtent", list.ground.extent);
+        groundProgram_.set("uHeight", list.ground.y);
+        groundProgram_.set("uGrass", Vec3(list.ground.grass));
+        groundProgram_.set("uDry", Vec3(list.ground.dry));
+        groundProgram_.set("uBare", Vec3(list.ground.bare));
+        glm::vec4 paths[GroundSetup::kMaxPaths];
+        float widths[GroundSetup::kMaxPaths] = {};
+        const int count = static_cast<int>(std::min<std::size_t>(list.ground.paths.size(), GroundSetup::kMaxPaths));
+        for (int i = 0; i < count; ++i) {
+            const GroundPath& path = list.ground.paths[static_cast<std::size_t>(i)];
+            paths[i] = glm::vec4(path.a, path.b);
+            widths[i] = path.halfWidth;
+        }
+        groundProgram_.set("uPaths", paths, count);
+        if (count > 0) glUniform1fv(glGetUniformLocation(groundProgram_.id(), "uPathWidth"), count, widths);
+        groundProgram_.set("uPathCount", count);
+        const CardInstance one{};
+        ground_.draw(&one, 1);
+        ++drawCalls_;
+    }
+
     setLighting(boxProgram_, list, viewProj);
-    cube_.draw(list.boxes.data(), list.boxes.size());
-    drawCalls_ += list.boxes.empty() ? 0 : 1;
+    drawSolids(list);
 
     // Ground shadows before the figures, so the figures cover them.
     glEnable(GL_BLEND);
@@ -442,6 +721,9 @@ void SceneRenderer::drawScene(const SceneDrawList& list) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::drawPasses(const SceneDrawList& list, int width, int height, float seconds) {

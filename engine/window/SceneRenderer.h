@@ -1,7 +1,8 @@
 #pragma once
-// Draws a SceneDrawList with OpenGL 3.3: the background, boxes, ground shadows, capsules (every
-// combined batch in one instanced draw of its own), blended and glowing cards, then the camera's
-// image effects as full-screen passes. Needs a current GL context for its whole life.
+// Draws a SceneDrawList with OpenGL 3.3: the sun's shadow map (solids and capsules), the sky, the
+// ground, the solids, contact shadows, capsules (every combined batch in one instanced draw of its
+// own), blended and glowing cards, then the camera's image effects as full-screen passes. Needs a
+// current GL context for its whole life.
 
 #include <memory>
 
@@ -32,14 +33,22 @@ public:
 
 private:
     struct Target;
+    struct ShadowMap;
+    void drawShadowMap(const SceneDrawList& list);
+    void drawSolids(const SceneDrawList& list);
+    void setLighting(GlProgram& program, const SceneDrawList& list, const Mat4& viewProj);
     void drawScene(const SceneDrawList& list);
     void drawPasses(const SceneDrawList& list, int width, int height, float seconds);
     void ensureTargets(int width, int height);
 
-    GlProgram boxProgram_, capsuleProgram_, cardProgram_, backdropProgram_, gradingProgram_, glitchProgram_;
-    InstancedMesh cube_, capsule_, card_;
+    GlProgram boxProgram_, groundProgram_, capsuleProgram_, cardProgram_, skyProgram_, backdropProgram_,
+        gradingProgram_, glitchProgram_, shadowSolidProgram_, shadowCapsuleProgram_;
+    InstancedMesh cube_, prism_, cone_, rock_, capsule_, card_, ground_;
     GLuint emptyVao_ = 0;
     std::unique_ptr<Target> targets_[2];
+    std::unique_ptr<ShadowMap> shadowMap_;
+    Mat4 lightViewProj_{1.0f};
+    bool shadowsDrawn_ = false;
     int drawCalls_ = 0;
 };
 
