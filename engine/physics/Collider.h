@@ -16,8 +16,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-class b2Fixture;
-
 namespace engine {
 
 class Physics;
@@ -65,7 +63,6 @@ private:
     Physics* physics_ = nullptr;
     BodyLink* link_ = nullptr;
     ColliderVolume* volume_ = nullptr;  // while live
-    b2Fixture* fixture_ = nullptr;      // while live and solid: its part of the Box2D body
     const void* bodyKey_ = nullptr;     // the object of attachedRigidbody() when the volume was built
 };
 

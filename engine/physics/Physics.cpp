@@ -50,7 +50,7 @@ private:
 Physics::Physics(Engine& engine)
     : engine_(engine),
       filter_(std::make_unique<LayerFilter>(*this)),
-      world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
+      world_(std::make_unique<World>(b2Vec2(0.0f, 0.0f))) {
     world_->SetContactFilter(filter_.get());
     engine_.addFrameHook(FramePhase::Physics, [this] { simulate(engine_.time().deltaTime()); });
 }
@@ -62,7 +62,6 @@ Physics::~Physics() {
             c->physics_ = nullptr;
             c->link_ = nullptr;
             c->volume_ = nullptr;
-            c->fixture_ = nullptr;
         }
         if (link->rigidbody) {
             link->rigidbody->physics_ = nullptr;
@@ -93,7 +92,7 @@ BodyLink& Physics::linkFor(GameObject& object) {
     return *slot;
 }
 
-b2Body& Physics::bodyOf(BodyLink& link) {
+void Physics::ensureBody(BodyLink& link) {
     if (!link.body) {
         b2BodyDef def;
         def.type = b2_staticBody;
@@ -101,7 +100,6 @@ b2Body& Physics::bodyOf(BodyLink& link) {
         def.angle = link.pose.q.GetAngle();
         link.body = world_->CreateBody(&def);
     }
-    return *link.body;
 }
 
 void Physics::release(BodyLink& link) {
@@ -115,7 +113,8 @@ void Physics::refreshBody(BodyLink& link, bool reapply) {
     Rigidbody* rb = link.rigidbody;
     const bool wantDynamic = rb && rb->enabled() && !rb->kinematic_ && objectIsLive(*link.object);
     if (wantDynamic != link.isDynamic()) {
-        bodyOf(link).SetType(wantDynamic ? b2_dynamicBody : b2_staticBody);
+        ensureBody(link);
+        link.body->SetType(wantDynamic ? b2_dynamicBody : b2_staticBody);
         link.dynamic = wantDynamic;
         link.posed = false;  // followers and bodies alike start again from the transform
         reapply = true;
@@ -291,7 +290,8 @@ void Physics::createVolume(Collider& collider) {
         def.density = 0.0f;  // the Rigidbody's mass is applied below
         def.friction = 0.2f;
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
-        collider.fixture_ = bodyOf(link).CreateFixture(&def);
+        ensureBody(link);
+        collider.volume_->fixture = link.body->CreateFixture(&def);
         ++link.solidFixtures;
     }
     const Rigidbody* carrier = collider.attachedRigidbody();
@@ -307,9 +307,9 @@ void Physics::createVolume(Collider& collider) {
 void Physics::destroyVolume(Collider& collider) {
     if (!collider.volume_) return;
     BodyLink& link = *collider.link_;
-    if (collider.fixture_) {
-        link.body->DestroyFixture(collider.fixture_);
-        collider.fixture_ = nullptr;
+    if (collider.volume_->fixture) {
+        link.body->DestroyFixture(collider.volume_->fixture);
+        collider.volume_->fixture = nullptr;
         --link.solidFixtures;
     }
     const ColliderVolume* volume = collider.volume_;

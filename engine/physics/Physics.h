@@ -22,7 +22,8 @@
 //
 // Box2D integrates the dynamic bodies and resolves solid contacts; trigger volumes are tracked by
 // this system itself (Box2D sensors neither sweep nor meet static bodies), on a list of every live
-// volume that also serves the queries.
+// volume that also serves the queries. Box2D stays behind this system: no public header of the
+// physics names its types.
 
 #include <array>
 #include <cstdint>
@@ -35,9 +36,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PairSet.h"
 #include "engine/physics/PhysicsLayers.h"
-
-class b2World;
-class b2Body;
 
 namespace engine {
 
@@ -82,7 +80,6 @@ public:
     void overlapCircleColliders(const Vec3& center, float radius, LayerMask layerMask,
                                 std::vector<Collider*>& out) const;
 
-    b2World& world() { return *world_; }
     // Trigger pairs overlapping after the last step.
     std::size_t overlappingPairCount() const { return pairs_.size(); }
 
@@ -90,6 +87,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     class LayerFilter;
+    struct World;
     struct Touch;
     struct SortedBox;
 
@@ -106,7 +104,7 @@ private:
     void rigidbodyChanged(Rigidbody& body);
 
     BodyLink& linkFor(GameObject& object);
-    b2Body& bodyOf(BodyLink& link);  // creates the Box2D body on first use
+    void ensureBody(BodyLink& link);  // creates the Box2D body on first use
     void release(BodyLink& link);
     void refreshBody(BodyLink& link, bool reapply);
     void applyMass(BodyLink& link);
@@ -138,7 +136,7 @@ private:
     Engine& engine_;
     PhysicsLayers layers_;
     std::unique_ptr<LayerFilter> filter_;
-    std::unique_ptr<b2World> world_;
+    std::unique_ptr<World> world_;
     std::unordered_map<const GameObject*, std::unique_ptr<BodyLink>> linkByObject_;  // lookup only
     std::vector<BodyLink*> links_;                                                   // creation order
     std::vector<std::unique_ptr<ColliderVolume>> volumes_;                           // every live volume

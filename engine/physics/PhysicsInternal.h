@@ -45,10 +45,16 @@ struct BodyLink {
     bool hasTrigger() const;
 };
 
+// The Box2D world of the physics system.
+struct Physics::World : b2World {
+    using b2World::b2World;
+};
+
 // A live collider's shape in the body's frame, and its bounds at the body's pose.
 struct ColliderVolume {
     Collider* collider = nullptr;
     BodyLink* link = nullptr;
+    b2Fixture* fixture = nullptr;  // a solid volume's part of the Box2D body
     // What each sort copies, together at the front.
     b2AABB bounds;
     int layer = 0;  // the object's layer, as of Physics::volumeLayersAt_
