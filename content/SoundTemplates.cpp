@@ -88,6 +88,10 @@ std::shared_ptr<const engine::AudioClip> battleClip(std::string_view name) {
     return clip;
 }
 
+void makeBattleClips() {
+    for (const Voice& voice : kVoices) battleClip(voice.name);
+}
+
 engine::Template soundEffectTemplate(std::string_view clipName) {
     auto clip = battleClip(clipName);
     return {"Sound_" + std::string(clipName), [clip](engine::GameObject& root) {

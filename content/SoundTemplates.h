@@ -17,6 +17,10 @@ namespace content {
 // "zombieBossSnapperGrowl"); an unknown name gives a silent clip of that name.
 std::shared_ptr<const engine::AudioClip> battleClip(std::string_view name);
 
+// Makes every battle clip now. A process that forks battle workers calls it first, so that each
+// worker finds the clips made instead of synthesising them again (the same samples either way).
+void makeBattleClips();
+
 // A sound-effect object: an AudioSource that plays the clip each time it is handed out, and a
 // TK_DestroyMe that gives it back to "SoundEffects" once the clip has sounded.
 engine::Template soundEffectTemplate(std::string_view clipName);

@@ -13,6 +13,7 @@
 #include "app/lab/ProgressLine.h"
 #include "app/lab/SimulateReport.h"
 #include "app/lab/SvgChart.h"
+#include "content/SoundTemplates.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace app {
@@ -325,6 +326,7 @@ int runSimulateCommand(const std::vector<std::string>& args) {
     if (!canWrite(plan.csv, "CSV file") || !canWrite(plan.chart, "chart") || !canWrite(plan.shardFile, "shard file")) {
         return kExitFailure;
     }
+    content::makeBattleClips();
     Outcomes outcomes(plan.battleCount());
     std::size_t finished = 0;
     const bool complete = fightBattles(plan, outcomes, finished);
