@@ -110,6 +110,7 @@ engine::UiLooks gameUiLooks() {
     add("stage_cleared", Icon::Button, Color(0.3f, 0.75f, 0.35f, 1.0f));
     add("stage_locked", Icon::Lock, Color(0.55f, 0.58f, 0.65f, 1.0f));
     ui.sprites["stage_locked"].onButton = true;
+    ui.sprites["stage_locked"].inert = true;
     add("video", Icon::Video, Color(1.0f, 1.0f, 1.0f, 1.0f));
     add("lock", Icon::Lock, Color(0.8f, 0.8f, 0.85f, 1.0f));
 

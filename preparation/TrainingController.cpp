@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIView.h"
@@ -182,10 +183,8 @@ void TrainingController::pressUpgradeButton(UnitStat stat) {
         return;
     }
     const StatWidgets& widgets = statWidgets[kindIndex][static_cast<std::size_t>(stat)];
-    if (templateStarBurst2D) {
-        const engine::Vec3 at = widgets.button ? widgets.button->transform().position() : engine::Vec3(0.0f);
-        engine().instantiate(templateStarBurst2D, at, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
-    }
+    engine::UIButton* button = widgets.button.get();
+    if (templateStarBurst2D && button) engine::RectLayout::instantiateOver(templateStarBurst2D, button->gameObject());
     playSoundUpgradeStat();
     showPriceAndStatValues(kindIndex);
     showUpgradePrices(kindIndex);

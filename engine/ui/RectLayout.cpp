@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -14,10 +15,11 @@ void RectLayout::place(Vec2 anchor, Vec2 offsetPixels, Vec2 sizePixels) {
 }
 
 ScreenRect RectLayout::resolve(const ScreenRect& parent) const {
-    const float left = parent.x + parent.width * anchorMin.x + offsetMin.x;
-    const float top = parent.y + parent.height * anchorMin.y + offsetMin.y;
-    const float right = parent.x + parent.width * anchorMax.x + offsetMax.x;
-    const float bottom = parent.y + parent.height * anchorMax.y + offsetMax.y;
+    const Vec3& moved = transform().localPosition();
+    const float left = parent.x + parent.width * anchorMin.x + offsetMin.x + moved.x;
+    const float top = parent.y + parent.height * anchorMin.y + offsetMin.y - moved.y;
+    const float right = parent.x + parent.width * anchorMax.x + offsetMax.x + moved.x;
+    const float bottom = parent.y + parent.height * anchorMax.y + offsetMax.y - moved.y;
     return ScreenRect{left, top, right - left, bottom - top};
 }
 
@@ -29,6 +31,23 @@ ScreenRect RectLayout::screenRect(const GameObject& object, const ScreenRect& sc
         if (const auto* layout = (*it)->getComponent<RectLayout>()) rect = layout->resolve(rect);
     }
     return rect;
+}
+
+bool RectLayout::isLaidOut(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (t->gameObject().getComponent<RectLayout>()) return true;
+    }
+    return false;
+}
+
+GameObject* RectLayout::instantiateOver(const Template& recipe, GameObject& element) {
+    Transform* parent = element.transform().parent();
+    GameObject* made = element.engine().instantiate(
+        recipe, element.transform().position(), Quat(1.0f, 0.0f, 0.0f, 0.0f), parent ? &parent->gameObject() : nullptr);
+    if (const auto* layout = element.getComponent<RectLayout>()) {
+        made->addComponent<RectLayout>(layout->anchorMin, layout->anchorMax, layout->offsetMin, layout->offsetMax);
+    }
+    return made;
 }
 
 }  // namespace engine

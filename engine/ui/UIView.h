@@ -9,6 +9,10 @@ namespace engine {
 
 class UIView : public UIElement {
 public:
+    // A pop-up over the screen: of the modal views shown at once, the window draws only the
+    // top-most, so a panel opened over another is never seen through.
+    bool modal = false;
+
     void show();
     void hide();
     void setVisible(bool visible);

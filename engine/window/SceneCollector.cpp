@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Light.h"
@@ -133,7 +134,11 @@ void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
             switch (kind) {
                 case Kind::Mesh: meshes.push_back(static_cast<const MeshRenderer*>(component.get())); break;
                 case Kind::Skinned: skinned.push_back(static_cast<const SkinnedMeshRenderer*>(component.get())); break;
-                case Kind::Particles: particles.push_back(static_cast<const ParticleSystem*>(component.get())); break;
+                case Kind::Particles:
+                    // Effects on the UI canvas are drawn with the views.
+                    if (!RectLayout::isLaidOut(*object))
+                        particles.push_back(static_cast<const ParticleSystem*>(component.get()));
+                    break;
                 case Kind::Camera: cameras.push_back(static_cast<const Camera*>(component.get())); break;
                 case Kind::Light:
                     if (!light) light = static_cast<const Light*>(component.get());

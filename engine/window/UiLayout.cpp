@@ -45,4 +45,14 @@ UiRect UiLayout::rectOf(const GameObject& object) {
     return UiRect{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
 }
 
+UiRect UiLayout::unscaledRectOf(const GameObject& object) {
+    const Resolved& r = resolve(object);
+    return UiRect{r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_};
+}
+
+UiLayout::Warp UiLayout::warpOf(const GameObject& object) {
+    const Resolved& r = resolve(object);
+    return Warp{r.toWindow.a / scale_, r.toWindow.b};
+}
+
 }  // namespace engine

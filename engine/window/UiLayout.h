@@ -2,8 +2,11 @@
 // Where the view kit's elements land in the window. Scenes lay their views out on a reference
 // screen of 1280 x 720; the window scales that uniformly (by the smaller of its two ratios) and
 // stretches the anchors to its own shape. An object's scale (a pop-up growing in, a star) scales
-// it and everything under it about its rectangle's centre.
+// it and everything under it about its rectangle's centre: what is drawn for an object is drawn
+// at its unscaled rectangle and then moved by its warp, so text and pictures shrink, squash and
+// grow with their rectangles.
 
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
@@ -34,6 +37,19 @@ public:
 
     // The object's rectangle in window points, through its parents' layouts and scales.
     UiRect rectOf(const GameObject& object);
+    // The rectangle before any object's scale, where its drawing is made.
+    UiRect unscaledRectOf(const GameObject& object);
+
+    // Window points of the unscaled rectangle to where the scales of the object and its parents
+    // put them: p' = a * p + b.
+    struct Warp {
+        Vec2 a{1.0f};
+        Vec2 b{0.0f};
+        Vec2 apply(Vec2 p) const { return a * p + b; }
+        bool isIdentity() const { return a == Vec2(1.0f) && b == Vec2(0.0f); }
+        bool isFlat() const { return std::abs(a.x) < 1e-4f || std::abs(a.y) < 1e-4f; }
+    };
+    Warp warpOf(const GameObject& object);
 
 private:
     // x' = a.x * x + b.x (and the same for y): maps layout space to the window.

@@ -40,6 +40,7 @@ struct SpriteLook {
     int count = 0;          // StarRow: stars lit out of three
     bool onButton = false;  // the icon sits on a button face of its colour
     std::string picture{};  // a figure picture of the window's looks, drawn instead of the icon
+    bool inert = false;     // a button showing it (a locked stage) does not light up under the pointer
 };
 
 struct UiLooks {

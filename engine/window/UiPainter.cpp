@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/Engine.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
@@ -305,6 +306,7 @@ void UiPainter::drawText(ImDrawList& d, const UiRect& rect, const std::string& t
 void UiPainter::paint(Engine& engine, float windowWidth, float windowHeight, ImDrawList& drawList) {
     layout_.begin(windowWidth, windowHeight);
     drawing_.clear();
+    effects_.clear();
     // The roots that hold shown elements, in the order their first element was made.
     std::vector<GameObject*> roots;
     for (UIElement* element : engine.system<UISystem>().elements<UIElement>(UISystem::Which::Visible)) {
@@ -313,39 +315,110 @@ void UiPainter::paint(Engine& engine, float windowWidth, float windowHeight, ImD
         GameObject* root = &t->gameObject();
         if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
     }
-    for (GameObject* root : roots) paintObject(*root, drawList, nullptr);
+    topModal_ = nullptr;
+    for (GameObject* root : roots) findTopModal(*root);
+    for (GameObject* root : roots) paintObject(*root, drawList, nullptr, 1.0f);
+    for (const Effect& effect : effects_) paintEffect(*effect.system, effect.rect, effect.alpha, drawList);
     drawn_.swap(drawing_);
 }
 
-void UiPainter::paintObject(GameObject& object, ImDrawList& drawList, UIButton* enclosing) {
+void UiPainter::findTopModal(const GameObject& object) {
     if (!object.activeSelf() || object.isDestroyed()) return;
+    if (const auto* view = object.getComponent<UIView>(); view && view->modal && view->isShown()) topModal_ = view;
+    for (const Transform* child : object.transform().children()) findTopModal(child->gameObject());
+}
+
+namespace {
+
+// Moves and fades what was drawn since `firstVertex`: the scales of the object and its parents,
+// and the opacity of the faded images above it.
+void finishDrawing(ImDrawList& d, int firstVertex, const UiLayout::Warp& warp, float alpha) {
+    if (warp.isIdentity() && alpha >= 1.0f) return;
+    for (int i = firstVertex; i < d.VtxBuffer.Size; ++i) {
+        ImDrawVert& v = d.VtxBuffer[i];
+        const Vec2 p = warp.apply(Vec2(v.pos.x, v.pos.y));
+        v.pos = ImVec2(p.x, p.y);
+        if (alpha < 1.0f) {
+            const auto a = static_cast<float>((v.col >> IM_COL32_A_SHIFT) & 0xFF) * std::max(alpha, 0.0f);
+            v.col = (v.col & ~IM_COL32_A_MASK) | (static_cast<ImU32>(a + 0.5f) << IM_COL32_A_SHIFT);
+        }
+    }
+}
+
+}  // namespace
+
+void UiPainter::paintObject(GameObject& object, ImDrawList& drawList, UIButton* enclosing, float alpha) {
+    if (!object.activeSelf() || object.isDestroyed()) return;
+    if (const auto* view = object.getComponent<UIView>(); view && view->modal && topModal_ && view != topModal_) return;
     UIButton* button = object.getComponent<UIButton>();
     if (button && !button->isShown()) button = nullptr;
     UIButton* owner = button ? button : enclosing;
     const auto images = object.getComponents<UIImage>();
     const auto labels = object.getComponents<UILabel>();
-    if (!images.empty() || !labels.empty() || button) {
-        const UiRect rect = layout_.rectOf(object);
+    const auto effects = object.getComponents<ParticleSystem>();
+    // The images' own fades carry to what is drawn on them and under them.
+    float ownAlpha = 1.0f;
+    for (const UIImage* image : images) {
+        if (image->isShown()) ownAlpha *= std::clamp(image->alpha(), 0.0f, 1.0f);
+    }
+    if (!images.empty() || !labels.empty() || button || !effects.empty()) {
+        const UiRect rect = layout_.unscaledRectOf(object);
+        const UiLayout::Warp warp = layout_.warpOf(object);
+        const bool flat = warp.isFlat();
         bool covered = false;
+        int firstVertex = drawList.VtxBuffer.Size;
         for (const UIImage* image : images) {
             if (!image->isShown()) continue;
-            paintImage(*image, rect, owner, drawList);
+            if (!flat) paintImage(*image, rect, owner, drawList);
             covered = true;
         }
-        for (const UILabel* label : labels) {
-            if (label->isShown()) paintLabel(*label, rect, drawList);
+        finishDrawing(drawList, firstVertex, warp, alpha);
+        firstVertex = drawList.VtxBuffer.Size;
+        if (!flat) {
+            for (const UILabel* label : labels) {
+                if (label->isShown()) paintLabel(*label, rect, drawList);
+            }
         }
         if (button) {
-            if (images.empty()) {  // a bare button still shows as one
+            if (images.empty() && !flat) {  // a bare button still shows as one
                 drawButtonFace(drawList, rect, Color(0.95f, 0.75f, 0.2f, 1.0f), hovered() == button,
                                pressed_.get() == button && hovered() == button, button->interactable, scale());
             }
-            paintCaption(*button, rect, drawList);
+            if (!flat) paintCaption(*button, rect, drawList);
             covered = true;
         }
-        drawing_.push_back(Drawn{&object, Ref<UIButton>(owner), rect, covered});
+        finishDrawing(drawList, firstVertex, warp, alpha * ownAlpha);
+        const UiRect drawnRect = layout_.rectOf(object);
+        for (const ParticleSystem* effect : effects) {
+            if (effect->enabled() && effect->isPlaying())
+                effects_.push_back(Effect{effect, drawnRect, alpha * ownAlpha});
+        }
+        drawing_.push_back(Drawn{&object, Ref<UIButton>(owner), drawnRect, covered});
     }
-    for (Transform* child : object.transform().children()) paintObject(child->gameObject(), drawList, owner);
+    for (Transform* child : object.transform().children())
+        paintObject(child->gameObject(), drawList, owner, alpha * ownAlpha);
+}
+
+void UiPainter::paintEffect(const ParticleSystem& effect, const UiRect& at, float alpha, ImDrawList& d) const {
+    // A burst of stars flying out of the element's centre and fading as they go.
+    const float life = std::clamp(effect.elapsed() / std::max(effect.duration, 0.01f), 0.0f, 1.0f);
+    const float reach = std::max(std::max(at.width, at.height) * 0.75f, 40.0f * scale());
+    const Vec2 centre = at.centre();
+    const float spread = 1.0f - (1.0f - life) * (1.0f - life);
+    Color color = effect.startColor;
+    color.a *= alpha * (1.0f - life * life);
+    if (color.a <= 0.0f) return;
+    constexpr int kStars = 14;
+    for (int i = 0; i < kStars; ++i) {
+        const float turn = static_cast<float>(i) / kStars * 2.0f * kPi + 0.4f * static_cast<float>(i % 3);
+        const float distance =
+            reach * (0.15f + 0.85f * spread) * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
+        const Vec2 p = centre + Vec2(std::cos(turn), std::sin(turn)) * distance;
+        const float size = reach * 0.16f * (1.0f - 0.6f * life);
+        star(d, p, size, size * 0.45f, u32(color), turn);
+    }
+    d.AddCircleFilled(v2(centre), reach * 0.35f * (1.0f - life),
+                      u32(withAlpha(towardsWhite(color, 0.6f), color.a * 0.6f)), 24);
 }
 
 void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButton* button, ImDrawList& d) {
@@ -359,7 +432,7 @@ void UiPainter::paintImage(const UIImage& image, const UiRect& fullRect, UIButto
             Color(look->color.r * color.r, look->color.g * color.g, look->color.b * color.b, look->color.a * color.a);
     if (color.a <= 0.0f) return;
     const bool isButton = button != nullptr;
-    const bool hover = isButton && hovered() == button;
+    const bool hover = isButton && hovered() == button && !(look && look->inert);
     const bool down = isButton && pressed_.get() == button && hover;
     const bool enabled = !isButton || button->interactable;
     if (image.preserveAspect) rect = squareIn(rect);
@@ -462,8 +535,16 @@ bool UiPainter::drawnRect(const GameObject& object, UiRect& rect) const {
     return false;
 }
 
+void UiPainter::pointerMove(Vec2 at) {
+    if (pointerKnown_ && at != pointer_) pointerMoved_ = true;
+    pointerKnown_ = true;
+    pointer_ = at;
+}
+
 void UiPainter::pointerDown(Vec2 at) {
     pointer_ = at;
+    pointerKnown_ = true;
+    pointerMoved_ = true;
     pressed_ = Ref<UIButton>(buttonAt(at));
 }
 

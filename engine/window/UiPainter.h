@@ -2,7 +2,11 @@
 // Draws the view kit of the current screen with Dear ImGui: every shown view, image, label and
 // button of the engine, in hierarchy order, at its layout rectangle; and turns the pointer into
 // hover, press and click on the buttons that were drawn. Images and buttons cover what is under
-// them, so a modal panel's backdrop keeps the screen beneath from being clicked.
+// them, so a modal panel's backdrop keeps the screen beneath from being clicked; of the modal
+// views shown at once only the top-most is drawn. Effects playing on UI objects (a star burst on
+// a button) are drawn at their element after all the views. A button lights up under the
+// pointer only once the pointer has moved: the position a window is given when it opens under a
+// resting pointer is no hover.
 
 #include <vector>
 
@@ -22,6 +26,8 @@ class ImGuiLayer;
 class UIButton;
 class UIImage;
 class UILabel;
+class UIView;
+class ParticleSystem;
 
 class UiPainter {
 public:
@@ -35,14 +41,14 @@ public:
 
     // The pointer, in window points. pointerUp() clicks the button that was pressed, when the
     // pointer is released over it; true when a button was clicked.
-    void pointerMove(Vec2 at) { pointer_ = at; }
+    void pointerMove(Vec2 at);
     void pointerDown(Vec2 at);
     bool pointerUp(Vec2 at);
     void pointerCancel() { pressed_.reset(); }
 
     // The clickable button under the point in what was last drawn; null when none or covered.
     UIButton* buttonAt(Vec2 at) const;
-    UIButton* hovered() const { return buttonAt(pointer_); }
+    UIButton* hovered() const { return pointerMoved_ ? buttonAt(pointer_) : nullptr; }
     UIButton* pressed() const { return pressed_.get(); }
     // A drawn element's rectangle (for tests and scripts); false when it was not drawn.
     bool drawnRect(const GameObject& object, UiRect& rect) const;
@@ -67,7 +73,15 @@ private:
         UiRect rect;
         bool covers = false;
     };
-    void paintObject(GameObject& object, ImDrawList& drawList, UIButton* enclosing);
+    struct Effect {
+        const ParticleSystem* system = nullptr;
+        UiRect rect;
+        float alpha = 1.0f;
+    };
+    void findTopModal(const GameObject& object);
+    // `alpha`: the fade of the images above the object.
+    void paintObject(GameObject& object, ImDrawList& drawList, UIButton* enclosing, float alpha);
+    void paintEffect(const ParticleSystem& effect, const UiRect& at, float alpha, ImDrawList& drawList) const;
     void paintImage(const UIImage& image, const UiRect& rect, UIButton* button, ImDrawList& drawList);
     void paintLabel(const UILabel& label, const UiRect& rect, ImDrawList& drawList);
     void paintCaption(const UIButton& button, const UiRect& rect, ImDrawList& drawList);
@@ -78,7 +92,11 @@ private:
     UiLayout layout_;
     std::vector<Drawn> drawn_;
     std::vector<Drawn> drawing_;
+    std::vector<Effect> effects_;
+    const UIView* topModal_ = nullptr;
     Vec2 pointer_{-1.0f};
+    bool pointerKnown_ = false;
+    bool pointerMoved_ = false;
     Ref<UIButton> pressed_;
 };
 

@@ -232,3 +232,29 @@ TEST(UILayout, RectanglesNestThroughParents) {
     // Centred on the panel's bottom edge, 30 pixels up.
     EXPECT_EQ(engine::RectLayout::screenRect(*button, screen), (engine::ScreenRect{550.0f, 540.0f, 100.0f, 40.0f}));
 }
+
+// Code that moves an element by its local position (a won stage's number raised above its stars)
+// moves it within its layout: x to the right, y up; the element's children go with it.
+TEST(UILayout, ALocalPositionMovesTheElementWithinItsLayout) {
+    Engine engine;
+    GameObject* button = engine.createObject("Stage_1_1");
+    button->addComponent<engine::RectLayout>()->place(engine::Vec2(0.5f), engine::Vec2(0.0f),
+                                                      engine::Vec2(170.0f, 170.0f));
+    GameObject* number = engine.createObject("txt_count (2)", button);
+    number->addComponent<engine::RectLayout>()->place(engine::Vec2(0.5f), engine::Vec2(0.0f, -10.0f),
+                                                      engine::Vec2(150.0f, 60.0f));
+    GameObject* shadow = engine.createObject("shadow", number);  // no layout: the number's rectangle
+    const engine::ScreenRect screen{0.0f, 0.0f, 1280.0f, 720.0f};
+    const struct {
+        float x, y, top;
+    } cases[] = {{0.0f, 0.0f, 320.0f}, {0.0f, 21.9f, 298.1f}, {0.0f, -3.0f, 323.0f}, {12.0f, 0.0f, 320.0f}};
+    for (const auto& c : cases) {
+        number->transform().setLocalPosition(engine::Vec3(c.x, c.y, 0.0f));
+        const engine::ScreenRect rect = engine::RectLayout::screenRect(*number, screen);
+        EXPECT_FLOAT_EQ(rect.y, c.top) << c.y;
+        EXPECT_FLOAT_EQ(rect.x, 565.0f + c.x) << c.x;
+        EXPECT_EQ(engine::RectLayout::screenRect(*shadow, screen), rect);
+    }
+    EXPECT_TRUE(engine::RectLayout::isLaidOut(*shadow));
+    EXPECT_FALSE(engine::RectLayout::isLaidOut(*engine.createObject("WarpEffect")));
+}

@@ -123,4 +123,23 @@ TEST_F(ScreenshotTest, VictoryShowsItsStars) {
     EXPECT_GT(window_test::pixelsNear(load("victory"), 255, 216, 25, 45, 420, 200, 860, 340), 6000u);
 }
 
+// A bought level's star burst flies out of the button that was pressed, over the training view.
+TEST_F(ScreenshotTest, TrainingsStarBurstIsAtThePressedButton) {
+    veteranPlayer();
+    prefs("ACCEPT_PRIVACY_POLICY", "YES");
+    play({"wait 2", "press toTrainingScreen", "wait 2.5", "press pressUpgradeTechButton", "frames 6",
+          "screenshot {training_burst}", "wait 1.5", "screenshot {training_after}", "quit"});
+    // Pixels of the burst's colour that are gone once it has played.
+    const engine::Picture burst = load("training_burst");
+    const engine::Picture after = load("training_after");
+    const auto burstPixels = [&](int x0, int y0, int x1, int y1) {
+        const std::size_t during = window_test::pixelsNear(burst, 255, 230, 76, 30, x0, y0, x1, y1);
+        return during - std::min(during, window_test::pixelsNear(after, 255, 230, 76, 30, x0, y0, x1, y1));
+    };
+    // Around the foot soldier's TECH button, the third stat row's, on the right of the panel.
+    const std::size_t atButton = burstPixels(880, 270, 1250, 500);
+    EXPECT_GT(atButton, 600u);
+    EXPECT_LT(burstPixels(0, 0, 1280, 720) - atButton, atButton / 10);
+}
+
 }  // namespace
