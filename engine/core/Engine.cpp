@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/TimeScaleControl.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace engine {
@@ -254,6 +255,9 @@ void Engine::forgetBehaviour(const Component* component) {
 
 void Engine::step(float realSeconds) {
     if (quit_) return;
+    TimeScaleControl* speed = findSystem<TimeScaleControl>();
+    if (speed && speed->paused()) return;
+    if (speed) speed->beforeFrame(time_);
     time_.beginFrame(realSeconds);
     runHooks(FramePhase::Input);
     runHooks(FramePhase::Physics);
@@ -269,6 +273,7 @@ void Engine::step(float realSeconds) {
     runHooks(FramePhase::Tweens);
     runHooks(FramePhase::UI);
     runHooks(FramePhase::Render);
+    if (speed) speed->afterFrame(time_);
     completeDestruction();
     if (!pendingScene_.empty()) replaceScene(pendingScene_);
 }

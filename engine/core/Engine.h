@@ -7,6 +7,7 @@
 // -> real-time and slow-update routines -> tweens -> UI -> render -> end of frame (destruction
 // completes, a requested scene load happens). A scene's objects get their Start as the scene is
 // built, before it is first drawn or given input.
+// The player's TimeScaleControl, once there is one, speeds the frame up and a pause skips it.
 
 #include <cstdint>
 #include <functional>

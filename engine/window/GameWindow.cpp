@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TimeScaleControl.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISystem.h"
 #include "engine/window/BackAction.h"
@@ -119,13 +120,13 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
             } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                 if (!event.key.repeat) window_->toggleFullscreen();
             } else if (key >= SDLK_1 && key <= SDLK_4 && !alt) {
-                speed_.setSpeedIndex(static_cast<int>(key - SDLK_1));
+                engine.system<TimeScaleControl>().setSpeedIndex(static_cast<int>(key - SDLK_1));
             } else if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) {
-                speed_.faster();
+                engine.system<TimeScaleControl>().faster();
             } else if (key == SDLK_MINUS || key == SDLK_KP_MINUS) {
-                speed_.slower();
+                engine.system<TimeScaleControl>().slower();
             } else if (key == SDLK_p && !event.key.repeat) {
-                speed_.togglePause();
+                engine.system<TimeScaleControl>().togglePause();
             } else if (key == SDLK_F3 && !event.key.repeat) {
                 showStats_ = !showStats_;
             } else if (key == SDLK_0 || key == SDLK_KP_0) {
@@ -175,32 +176,31 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
 
 void GameWindow::step(Engine& engine, float realSeconds) {
     const float seconds = std::clamp(realSeconds, 0.0f, options_.frameLimit);
-    if (!speed_.paused()) {
-        const auto start = Clock::now();
-        speed_.beforeFrame(engine.time());
-        engine.step(seconds);
-        speed_.afterFrame(engine.time());
-        times_.step = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    }
+    const auto start = Clock::now();
+    engine.step(seconds);  // runs no frame while the player has paused the game
+    times_.step = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     // The music plays on while the game is paused.
     if (audio_ && options_.soundDirector) options_.soundDirector->update(engine, *audio_, seconds);
 }
 
-void GameWindow::drawHud() {
+void GameWindow::drawHud(Engine& engine) {
     ImDrawList& d = *ImGui::GetForegroundDrawList();
     const float s = painter_->scale();
     int width = 1, height = 1;
     window_->size(width, height);
     std::string badge;
-    if (speed_.paused()) {
+    const TimeScaleControl& speed = engine.system<TimeScaleControl>();
+    if (speed.paused()) {
         badge = "Paused (P)";
-    } else if (speed_.speed() != 1.0f) {
+    } else if (speed.speed() != 1.0f) {
         char text[32];
-        std::snprintf(text, sizeof text, "Speed %gx", static_cast<double>(speed_.speed()));
+        std::snprintf(text, sizeof text, "Speed %gx", static_cast<double>(speed.speed()));
         badge = text;
     }
     if (!badge.empty()) {
-        const UiRect rect{0.5f * static_cast<float>(width) - 110.0f * s, 8.0f * s, 220.0f * s, 40.0f * s};
+        // In the bottom right corner, clear of the screens' top bars and of the statistics.
+        const UiRect rect{static_cast<float>(width) - 228.0f * s, static_cast<float>(height) - 48.0f * s, 220.0f * s,
+                          40.0f * s};
         d.AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.width, rect.y + rect.height),
                         u32(Color(0.0f, 0.0f, 0.0f, 0.55f)), 10.0f * s);
         painter_->drawText(d, rect, badge, 24.0f * s, Color(1.0f, 0.9f, 0.4f, 1.0f), 1, false, true, true);
@@ -245,7 +245,7 @@ void GameWindow::render(Engine& engine, const std::filesystem::path* capture, st
         overlay->draw(canvas);
     }
     released_ = false;
-    drawHud();
+    drawHud(engine);
     imgui_->endFrame();
     lap(times_.views);
     if (capture) {

@@ -17,7 +17,6 @@
 #include "engine/window/SceneDrawList.h"
 #include "engine/window/SdlAudioBackend.h"
 #include "engine/window/SdlWindow.h"
-#include "engine/window/TimeScaleControl.h"
 #include "engine/window/UiLooks.h"
 #include "engine/window/WindowOverlay.h"
 
@@ -76,7 +75,6 @@ public:
     // Draws the current state and saves it as PNG; false with the reason in `problem`.
     bool screenshot(Engine& engine, const std::filesystem::path& file, std::string& problem);
 
-    TimeScaleControl& speed() { return speed_; }
     SdlWindow& window() { return *window_; }
     const SceneDrawList& lastDrawList() const { return drawList_; }
     const UiPainter& painter() const { return *painter_; }
@@ -103,7 +101,7 @@ private:
     void pointerDown(Vec2 at);
     void pointerUp(Vec2 at);
     WindowOverlay* activeOverlay() const;
-    void drawHud();
+    void drawHud(Engine& engine);
     void render(Engine& engine, const std::filesystem::path* capture, std::string* problem, bool* saved);
 
     GameWindowOptions options_;
@@ -117,7 +115,6 @@ private:
     std::string audioProblem_;
     std::vector<std::unique_ptr<WindowOverlay>> overlays_;
     SceneDrawList drawList_;
-    TimeScaleControl speed_;
     bool showStats_ = false;
     // The pointer, for overlays: where it is, whether it is down, where the press began, and
     // whether it was let go since the last drawing.

@@ -1,4 +1,4 @@
-#include "engine/window/TimeScaleControl.h"
+#include "engine/core/TimeScaleControl.h"
 
 #include <algorithm>
 
@@ -7,6 +7,12 @@
 namespace engine {
 
 void TimeScaleControl::setSpeedIndex(int index) { index_ = std::clamp(index, 0, static_cast<int>(kSpeeds.size()) - 1); }
+
+void TimeScaleControl::setSpeed(float factor) {
+    for (std::size_t i = 0; i < kSpeeds.size(); ++i) {
+        if (kSpeeds[i] == factor) index_ = static_cast<int>(i);
+    }
+}
 
 void TimeScaleControl::beforeFrame(Time& time) {
     applied_ = false;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/window/TimeScaleControl.h"
+#include "engine/core/TimeScaleControl.h"
 
 namespace {
 
@@ -59,6 +60,29 @@ TEST(TimeScaleControl, StepsThroughTheSpeedsAndPauses) {
     EXPECT_FALSE(control.paused());
     control.togglePause();
     EXPECT_TRUE(control.paused());
+}
+
+// As the engine's system the control runs around every frame: the keys and the battle bar's
+// buttons reach the same speed, and a pause runs no frames at all, headless or in a window.
+TEST(TimeScaleControl, AsTheEnginesSystemItSpeedsUpAndPausesItsFrames) {
+    engine::Engine engine;
+    engine.runFrames(6);
+    EXPECT_NEAR(engine.time().time(), 0.1, 1e-6);
+    auto& control = engine.system<TimeScaleControl>();
+    control.setSpeed(4.0f);
+    engine.runFrames(6);
+    EXPECT_NEAR(engine.time().time(), 0.5, 1e-5);
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);  // taken back after each frame
+    control.setSpeed(3.0f);                            // not a speed on offer: left as it was
+    EXPECT_FLOAT_EQ(control.speed(), 4.0f);
+    control.setPaused(true);
+    const auto frames = engine.time().frameCount();
+    engine.runFrames(10);
+    EXPECT_EQ(engine.time().frameCount(), frames);
+    control.setPaused(false);
+    control.setSpeed(1.0f);
+    engine.runFrames(6);
+    EXPECT_NEAR(engine.time().time(), 0.6, 1e-5);
 }
 
 }  // namespace
