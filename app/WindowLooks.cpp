@@ -73,19 +73,26 @@ engine::Looks gameLooks() {
     looks.meshes["Pellet"] = bullet;
     engine::QuadLook bar;
     bar.style = engine::QuadLook::Style::Gauge;
-    bar.size = engine::Vec2(0.9f, 0.11f);
+    // Thin, and faint while full, so that a crowd's bars do not cover the figures.
+    bar.size = engine::Vec2(0.62f, 0.055f);
+    bar.frameMargin = 0.012f;
+    bar.frameColor = engine::Color(0.05f, 0.05f, 0.05f, 0.7f);
+    bar.fullAlpha = 0.35f;
     bar.frameLevels = 2;  // LifeBar > Holder > the bar's root
     looks.quads["LifeBar"] = bar;
 
     looks.particles["MuzzleFlashHandGun"] = ParticleStyle::Flash;
     looks.particles["BulletShellHandGun"] = ParticleStyle::Shell;
-    looks.particles["BulletImpactHandGun"] = ParticleStyle::Sparks;
-    looks.particles["ImpactFlare"] = ParticleStyle::Fireball;
-    looks.particles["MeleeHitFXPlayer"] = ParticleStyle::Sparks;
+    // Soldiers' hits land on the walking dead: dark spatter; the dead's blows strike sparks.
+    looks.particles["BulletImpactHandGun"] = ParticleStyle::Spatter;
+    looks.particles["ImpactFlare"] = ParticleStyle::Blast;
+    looks.particles["MeleeHitFXPlayer"] = ParticleStyle::Spatter;
     looks.particles["MeleeHitFXEnemy"] = ParticleStyle::Sparks;
     looks.particles["BreakFX"] = ParticleStyle::Chunk;
     looks.particles["WarpEffect"] = ParticleStyle::Swirl;
     looks.particles["StarBurst2D"] = ParticleStyle::Sparks;
+    looks.spatterColor = engine::Color(0.14f, 0.24f, 0.07f, 1.0f);
+    looks.dustColor = engine::Color(0.55f, 0.5f, 0.4f, 0.45f);
     addStageLooks(looks);
     return looks;
 }

@@ -8,7 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "battle/BattleNames.h"
+#include "frontend/FrontendNames.h"
 #include "engine/core/Engine.h"
+#include "state/Constants.h"
 #include "state/GameMgr.h"
 
 namespace app {
@@ -410,6 +412,41 @@ void barrels(const Mat4& m, const Color& c, engine::SceneDrawList& out) {
     }
 }
 
+// The title's battlefield: a squad of soldiers facing a knot of the dead across the worn lane,
+// idling before the fight, the camera drifting slowly round them.
+std::shared_ptr<const engine::BackdropScene> titleScene() {
+    auto scene = std::make_shared<engine::BackdropScene>();
+    scene->scenery = stageScenery("TITLE");
+    using Figure = engine::BackdropScene::Figure;
+    const Color soldier = rgb(0.2f, 0.5f, 0.9f);
+    const char* soldiers[] = {"StickSoldier",        "StickSoldierHandGun", "StickSoldierMachineGun",
+                              "StickSoldierRailGun", "StickSoldierBazooka", "StickSoldier"};
+    for (int i = 0; i < 6; ++i) {
+        const float f = static_cast<float>(i);
+        scene->figures.push_back(Figure{soldiers[i],
+                                        Vec3(3.0f + 0.9f * static_cast<float>(i % 2), 0.0f, -3.2f + 1.3f * f),
+                                        -90.0f + 8.0f * (f - 2.5f), soldier, engine::Motion::Idle, 0.17f * f});
+    }
+    const struct {
+        const char* shape;
+        Color color;
+    } dead[] = {{"Zombie", rgb(0.4f, 0.6f, 0.3f)},       {"ZombieTank", rgb(0.3f, 0.4f, 0.5f)},
+                {"ZombieHoodie", rgb(0.4f, 0.6f, 0.3f)}, {"Zombie", rgb(0.4f, 0.6f, 0.3f)},
+                {"ZombieWeapon", rgb(0.5f, 0.5f, 0.3f)}, {"BossSnapper", rgb(0.7f, 0.3f, 0.2f)}};
+    for (int i = 0; i < 6; ++i) {
+        const float f = static_cast<float>(i);
+        scene->figures.push_back(Figure{dead[i].shape,
+                                        Vec3(-3.5f - 1.1f * static_cast<float>(i % 3), 0.0f, -3.0f + 1.2f * f),
+                                        90.0f + 12.0f * (f - 2.5f), dead[i].color, engine::Motion::Idle, 0.29f * f});
+    }
+    scene->lookAt = Vec3(0.0f, 1.0f, 0.5f);
+    scene->distance = 13.0f;
+    scene->heightAbove = 3.2f;
+    scene->driftDegreesPerSecond = 1.5f;
+    scene->driftRangeDegrees = 25.0f;
+    return scene;
+}
+
 }  // namespace
 
 std::shared_ptr<const Scenery> stageScenery(const std::string& stageId) {
@@ -420,6 +457,25 @@ std::shared_ptr<const Scenery> stageScenery(const std::string& stageId) {
 }
 
 void addStageLooks(engine::Looks& looks) {
+    using com::FarrowTK::Constants;
+    looks.sides[Constants::LAYER_PLAYERUNITS] = "player";
+    looks.sides[Constants::LAYER_ENEMYUNITS] = "enemy";
+    // The battle camera follows the fight close enough to read the figures; the victory camera
+    // stands back until every winner is in the picture.
+    engine::FramingLook battle;
+    battle.pitchDegrees = 40.0f;
+    battle.nearest = 9.0f;
+    battle.farthest = 14.0f;
+    battle.followFight = true;
+    battle.ease = 1.5f;
+    looks.framing["Main Camera"] = battle;
+    engine::FramingLook victory;
+    victory.pitchDegrees = 24.0f;
+    victory.nearest = 6.0f;
+    victory.farthest = 80.0f;
+    victory.margin = 0.1f;
+    victory.ease = 3.0f;
+    looks.framing["Victory Camera"] = victory;
     engine::MeshLook ground;
     ground.ground = true;
     looks.meshes["Ground"] = ground;
@@ -434,6 +490,10 @@ void addStageLooks(engine::Looks& looks) {
         out.boxes.insert(out.boxes.end(), parts.boxes.begin(), parts.boxes.end());
         out.prisms.insert(out.prisms.end(), parts.prisms.begin(), parts.prisms.end());
     });
+    looks.backdropScene = [](engine::Engine& engine) -> std::shared_ptr<const engine::BackdropScene> {
+        static const std::shared_ptr<const engine::BackdropScene> title = titleScene();
+        return engine.activeSceneName() == com::FarrowTK::FrontendNames::kTitleScene ? title : nullptr;
+    };
     looks.scenery = [](engine::Engine& engine) -> std::shared_ptr<const Scenery> {
         if (engine.activeSceneName() != com::FarrowTK::BattleNames::kBattleScene) return nullptr;
         const auto* manager = com::FarrowTK::GameMgr::instanceOrNull();

@@ -14,7 +14,8 @@ namespace app {
 // The surroundings of a stage ("1_1" ... "1_BOSS", "SANDBOX"); the same id gives the same dressing.
 std::shared_ptr<const engine::Scenery> stageScenery(const std::string& stageId);
 
-// Adds the battlefield's looks: the ground, the obstacles' shapes and the scenery by stage.
+// Adds the battlefield's looks: the ground, the obstacles' shapes, the scenery by stage, the sides
+// of the figures and how the battle and victory cameras frame them.
 void addStageLooks(engine::Looks& looks);
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include "app/WindowMode.h"
 
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <random>
 #include <stdexcept>
 
 #include "app/CommandLine.h"
+#include "app/Json.h"
 #include "app/driver/PlayCommand.h"
 #include "app/PlayerSettingsSetup.h"
 #include "app/WindowLooks.h"
@@ -59,6 +61,20 @@ public:
     bool screenshot(engine::Engine& engine, const std::string& file, std::string& problem) override {
         window_->pollEvents(engine);
         return window_->screenshot(engine, file, problem);
+    }
+
+    std::string figuresJson() const override {
+        int width = 1, height = 1;
+        window_->window().pixelSize(width, height);
+        Json figures = Json::array();
+        for (const engine::DrawnFigure& figure : window_->lastDrawList().drawnFigures) {
+            figures.push_back(Json{{"kind", figure.kind},
+                                   {"side", figure.side},
+                                   {"living", figure.living},
+                                   {"inFrame", figure.inFrame},
+                                   {"height", std::lround(figure.height * static_cast<float>(height))}});
+        }
+        return jsonText(figures);
     }
 
 private:

@@ -1,4 +1,5 @@
-// The window's frame time: the "1_BOSS" battle (52 zombies) against 50 soldiers at 1280 x 720,
+// The window's frame time: the "1_BOSS" battle (52 zombies) against 50 soldiers at 1280 x 720
+// (RENDER_BENCH_WINDOW=WIDTHxHEIGHT for another size), sun shadows, sky, ground and dressing on,
 // every frame stepped (1/60 s), drawn (scene, bars, effects, views) and shown. Counters: median
 // and 95th-percentile frame time over ten seconds of fighting after the countdown, the draw
 // calls and capsules of a frame, and the GL renderer. Needs a display: run it through
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -50,6 +52,12 @@ void BossBattleFrame(benchmark::State& state) {
     settings.interactive = false;
     settings.audio = false;
     settings.finishEachPass = std::getenv("RENDER_BENCH_FINISH_EACH_PASS") != nullptr;
+    if (const char* size = std::getenv("RENDER_BENCH_WINDOW")) {
+        if (std::sscanf(size, "%dx%d", &settings.width, &settings.height) != 2) {
+            state.SkipWithError("RENDER_BENCH_WINDOW takes WIDTHxHEIGHT");
+            return;
+        }
+    }
     std::unique_ptr<engine::GameWindow> window;
     try {
         window = app::openGameWindow(engine, settings);

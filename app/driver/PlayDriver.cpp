@@ -54,7 +54,9 @@ bool PlayDriver::runLine(const std::string& rawLine) {
         case Command::StoreOffline:
         case Command::StoreApprove:
         case Command::StoreDecline: store(line); break;
-        case Command::Dump: out_ << playDumpJson(engine_) << '\n' << std::flush; break;
+        case Command::Dump:
+            out_ << playDumpJson(engine_, window_ ? window_->figuresJson() : std::string()) << '\n' << std::flush;
+            break;
         case Command::Screenshot: {
             if (headless_ || !window_)
                 throw ScriptError("screenshot needs the window: there is no drawn frame in a headless run");

@@ -64,7 +64,7 @@ Json sessionJson(const GameMgr& m) {
 
 }  // namespace
 
-std::string playDumpJson(engine::Engine& engine) {
+std::string playDumpJson(engine::Engine& engine, const std::string& figures) {
     auto& ui = engine.system<engine::UISystem>();
     GameMgr* manager = GameMgr::instanceOrNull();
 
@@ -91,6 +91,7 @@ std::string playDumpJson(engine::Engine& engine) {
     json["labels"] = std::move(labels);
     json["session"] = manager ? sessionJson(*manager) : Json(nullptr);
     json["links"] = com::FarrowTK::LinkOpener::recorded();
+    if (!figures.empty()) json["figures"] = Json::parse(figures);
     return jsonText(json);
 }
 

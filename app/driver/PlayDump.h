@@ -9,6 +9,8 @@
 //   labels        visible labels, name -> text (the first of each name)
 //   session       the game manager's session fields (null before it exists)
 //   links         the external links opened so far
+//   figures       in a window only: each figure drawn, {kind, side, living, inFrame, height}
+//                 with its height on the picture in pixels
 
 #include <string>
 
@@ -18,6 +20,7 @@ class Engine;
 
 namespace app {
 
-std::string playDumpJson(engine::Engine& engine);
+// figures: the window's figures array as JSON, or empty when headless.
+std::string playDumpJson(engine::Engine& engine, const std::string& figures = {});
 
 }  // namespace app

@@ -17,6 +17,8 @@ public:
     virtual void runFrames(engine::Engine& engine, long long frames) = 0;
     // Draws the current frame and saves it as PNG; false with the reason in `problem`.
     virtual bool screenshot(engine::Engine& engine, const std::string& file, std::string& problem) = 0;
+    // The figures of the last drawn frame as a JSON array (see the `dump` of PlayDump.h).
+    virtual std::string figuresJson() const = 0;
 
 protected:
     PlayWindow() = default;

@@ -131,11 +131,25 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
                 showStats_ = !showStats_;
             } else if (key == SDLK_0 || key == SDLK_KP_0) {
                 collector_->setViewZoom(1.0f, Vec2(0.0f));
+                collector_->framing().resetPlayer();
+            } else if (collector_->framingActive() &&
+                       (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN)) {
+                const float step = 0.08f * collector_->framing().distance();
+                collector_->framing().panBy(Vec2(key == SDLK_LEFT    ? -step
+                                                 : key == SDLK_RIGHT ? step
+                                                                     : 0.0f,
+                                                 key == SDLK_UP     ? step
+                                                 : key == SDLK_DOWN ? -step
+                                                                    : 0.0f));
             }
             break;
         }
         case SDL_MOUSEWHEEL: {
             if (event.wheel.y == 0) break;
+            if (collector_->framingActive()) {
+                collector_->framing().zoomBy(-static_cast<float>(event.wheel.y));
+                break;
+            }
             // Zoom towards the pointer: the point under it stays where it is.
             const float before = collector_->viewZoom();
             const float after = std::clamp(before * std::pow(1.15f, static_cast<float>(event.wheel.y)), 1.0f, 4.0f);
@@ -145,17 +159,39 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
             zoomedScene_ = engine.activeSceneName();
             break;
         }
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             pointer_ = Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            // A drag over a framed battle pans it (and is no click on what it started over).
+            const bool held = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
+            if (held && collector_->framingActive() && (dragging_ || glm::length(pointer_ - pressedAt_) > 8.0f)) {
+                if (!dragging_) painter_->pointerCancel();
+                dragging_ = true;
+                const float metresPerPixel =
+                    1.1f * collector_->framing().distance() / static_cast<float>(std::max(height, 1));
+                collector_->framing().panBy(
+                    Vec2(-static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)) *
+                    metresPerPixel);
+                break;
+            }
             painter_->pointerMove(pointer_);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            dragging_ = false;
+            if (event.button.button == SDL_BUTTON_RIGHT)
+                pressedAt_ = Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (event.button.button != SDL_BUTTON_LEFT) break;
             pointerDown(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (dragging_) {
+                dragging_ = false;
+                pointerHeld_ = false;
+                break;
+            }
             pointerUp(Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_FINGERDOWN:

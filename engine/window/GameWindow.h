@@ -4,8 +4,9 @@
 //
 // Keys: Escape goes back (an open overlay first, then the top-most panel's close button, then
 // the screen's one way out); F11 or Alt+Enter toggles full screen; 1 to 4 set the speed to
-// 0.5x, 1x, 2x, 4x, + and - step through them, P pauses; F3 shows frame statistics. The mouse
-// wheel zooms the picture towards the pointer (0 or a new screen resets it).
+// 0.5x, 1x, 2x, 4x, + and - step through them, P pauses; F3 shows frame statistics. Over a framed
+// camera (the battle) the wheel zooms in and out, a drag with either button and the arrow keys
+// pan; elsewhere the wheel zooms the picture towards the pointer. 0 resets both.
 
 #include <chrono>
 #include <filesystem>
@@ -122,6 +123,7 @@ private:
     bool pointerHeld_ = false;
     bool released_ = false;
     Vec2 pressedAt_{-1.0f};
+    bool dragging_ = false;
     std::chrono::steady_clock::time_point lastFrame_;
     bool firstFrame_ = true;
     double frameMsAverage_ = 0.0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/Color.h"
+#include "engine/window/CameraFraming.h"
 #include "engine/window/FigurePose.h"
 #include "engine/window/SceneDrawList.h"
 
@@ -24,6 +25,8 @@ enum class ParticleStyle {
     Flash,     // a bright flash that flares and fades (muzzle flashes)
     Shell,     // a spent case thrown out to the right, falling and bouncing
     Fireball,  // a growing ball of fire with sparks
+    Blast,     // an explosion: a flash, a fireball, a shock ring along the ground and a short shake
+    Spatter,   // dark drops thrown out, falling and lying as stains (hits on the walking dead)
     Chunk,     // a piece of the neighbouring gauge's fill, thrown off and fading
     Puff,      // a soft puff that grows and fades
     Swirl,     // glowing motes circling upwards round a column of light (a departure)
@@ -59,6 +62,30 @@ struct QuadLook {
     Vec2 size{1.0f, 1.0f};
     int frameLevels = 2;  // how many parents up the gauge's full-size frame sits
     Color frameColor{0.05f, 0.05f, 0.05f, 0.85f};
+    float frameMargin = 0.025f;
+    float fullAlpha = 1.0f;  // times the opacity of a full gauge (a full bar can stay faint)
+};
+
+// A scene of the window's own behind screens without a camera (the title): surroundings, figures
+// idling in them and a camera drifting slowly round a point.
+struct BackdropScene {
+    struct Figure {
+        std::string shape;  // a Looks::figures name
+        Vec3 at{0.0f};
+        float yawDegrees = 0.0f;
+        Color color{1.0f};
+        Motion motion = Motion::Idle;
+        float phase = 0.0f;  // where in its loop it starts
+    };
+    std::shared_ptr<const Scenery> scenery;
+    std::vector<Figure> figures;
+    Vec3 lookAt{0.0f};
+    float distance = 14.0f;
+    float heightAbove = 4.0f;
+    float driftDegreesPerSecond = 2.0f;  // round the point, back and forth
+    float driftRangeDegrees = 30.0f;
+    float fieldOfView = 45.0f;
+    Vec3 toLight{-0.5f, 0.6f, -0.4f};
 };
 
 struct MotionName {
@@ -87,6 +114,16 @@ struct Looks {
     std::map<std::string, QuadLook> quads;           // by object name
     std::map<std::string, ParticleStyle> particles;  // by object name
     ParticleStyle defaultParticle = ParticleStyle::Sparks;
+    Color spatterColor{0.16f, 0.26f, 0.08f, 1.0f};
+    // Dust kicked up by figures' feet as they run, land from a leap or fall (alpha 0: none).
+    Color dustColor{0.0f};
+    // Cameras framed by the window instead of standing where the scene puts them, by the name of
+    // the camera's object.
+    std::map<std::string, FramingLook> framing;
+    // The side a figure fights on, by the layer of the object that animates it ("" for none).
+    std::map<int, std::string> sides;
+    // The window's own scene behind a screen without a camera, or null for the flat backdrop.
+    std::function<std::shared_ptr<const BackdropScene>(Engine&)> backdropScene;
     // The surroundings of the scene now shown, or null for none (asked every frame).
     std::function<std::shared_ptr<const Scenery>(Engine&)> scenery;
     // Colours of a scene without a camera (screens that are all views).
@@ -103,8 +140,8 @@ struct Looks {
         if (auto it = figures.find(mesh); it != figures.end()) return &it->second;
         return nullptr;
     }
-    template <class T>
-    static const T* lookup(const std::map<std::string, T>& table, const std::string& name) {
+    template <class K, class T>
+    static const T* lookup(const std::map<K, T>& table, const K& name) {
         auto it = table.find(name);
         return it == table.end() ? nullptr : &it->second;
     }

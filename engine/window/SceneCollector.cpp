@@ -149,7 +149,31 @@ void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
         }
     }
 
-    if (!cameras.empty()) setCamera(*cameras.back(), aspect, out);
+    if (!cameras.empty()) {
+        const double now = engine.time().unscaledTime();
+        const auto seconds = static_cast<float>(now - lastCollect_);
+        lastCollect_ = now;
+        // The figures a framed camera keeps in view: every figure drawn, combined ones too.
+        std::vector<const SkinnedMeshRenderer*> figures;
+        for (const SkinnedMeshRenderer* renderer : skinned) {
+            if (renderer->mesh != "Combined") figures.push_back(renderer);
+        }
+        for (const MeshCombiner* combiner : combiners) {
+            const SkinnedMeshRenderer* result = combiner->resultRenderer();
+            if (!result || !result->isVisible()) continue;
+            for (GameObject* member : combiner->members()) {
+                const auto* renderer =
+                    member->activeInHierarchy() ? member->getComponent<SkinnedMeshRenderer>() : nullptr;
+                if (renderer && !renderer->enabled()) figures.push_back(renderer);
+            }
+        }
+        setCamera(*cameras.back(), aspect, figures, seconds, out);
+    } else {
+        framingActive_ = false;
+        if (looks_.backdropScene) {
+            if (auto backdrop = looks_.backdropScene(engine)) addBackdropScene(*backdrop, engine, aspect, out);
+        }
+    }
     if (light) setLight(*light, out);
     scenery_ = looks_.scenery && out.view.hasCamera ? looks_.scenery(engine) : nullptr;
     if (scenery_) {
@@ -186,6 +210,14 @@ void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
     for (const MeshRenderer* renderer : meshes) addMesh(*renderer, out);
     for (const ParticleSystem* system : particles) addParticles(*system, out);
 
+    // A blast shakes the picture for a moment (the view only).
+    if (shake_ > 0.0f && out.view.hasCamera) {
+        const float t = static_cast<float>(engine.time().unscaledTime()) * 47.0f;
+        const Vec3 offset(std::sin(t) * shake_, std::sin(t * 1.37f + 1.0f) * shake_, 0.0f);
+        out.view.view = glm::translate(Mat4(1.0f), offset) * out.view.view;
+    }
+    shake_ = 0.0f;
+
     // Forget the trails of objects that were not drawn this frame.
     for (auto it = trails_.begin(); it != trails_.end();) {
         it = it->second.frame == frame_ ? std::next(it) : trails_.erase(it);
@@ -198,10 +230,91 @@ void SceneCollector::setViewZoom(float zoom, Vec2 focus) {
     focus_ = glm::clamp(focus, Vec2(-room), Vec2(room));
 }
 
-void SceneCollector::setCamera(const Camera& camera, float aspect, SceneDrawList& out) {
+void SceneCollector::addBackdropScene(const BackdropScene& scene, Engine& engine, float aspect, SceneDrawList& out) {
+    const auto seconds = static_cast<float>(engine.time().unscaledTime());
+    // Back and forth round the point, at the drift speed through the middle of the swing.
+    const float range = std::max(scene.driftRangeDegrees, 1.0f);
+    const float period = 6.2831853f * range / std::max(scene.driftDegreesPerSecond, 0.01f);
+    const float yaw = glm::radians(range * std::sin(6.2831853f * seconds / period));
+    const Vec3 back(std::sin(yaw) * scene.distance, scene.heightAbove, -std::cos(yaw) * scene.distance);
+    const Vec3 eye = scene.lookAt + back;
+    const Vec3 forward = glm::normalize(scene.lookAt - eye);
+    const Quat rotation = glm::angleAxis(std::atan2(forward.x, forward.z), Vec3(0.0f, 1.0f, 0.0f)) *
+                          glm::angleAxis(std::asin(-forward.y), Vec3(1.0f, 0.0f, 0.0f));
+    const Mat4 world = glm::translate(Mat4(1.0f), eye) * glm::mat4_cast(rotation);
+    out.view.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+    out.view.projection = glm::perspective(glm::radians(scene.fieldOfView), std::max(aspect, 0.01f), 0.3f, 300.0f);
+    out.view.eye = eye;
+    out.view.nearClip = 0.3f;
+    out.view.right = rotation * Vec3(1.0f, 0.0f, 0.0f);
+    out.view.up = rotation * Vec3(0.0f, 1.0f, 0.0f);
+    out.view.hasCamera = true;
+    out.light.toLight = glm::normalize(scene.toLight);
+    out.light.shadowFocus = Vec3(scene.lookAt.x, 0.0f, scene.lookAt.z);
+    out.light.shadowRadius = 24.0f;
+    if (scene.scenery) {
+        const Scenery& s = *scene.scenery;
+        out.sky = s.sky;
+        out.ground = s.ground;
+        out.ground.shown = true;
+        out.ground.y = 0.0f;
+        out.boxes.insert(out.boxes.end(), s.boxes.begin(), s.boxes.end());
+        out.prisms.insert(out.prisms.end(), s.prisms.begin(), s.prisms.end());
+        out.cones.insert(out.cones.end(), s.cones.begin(), s.cones.end());
+        out.rocks.insert(out.rocks.end(), s.rocks.begin(), s.rocks.end());
+        out.glows.insert(out.glows.end(), s.glows.begin(), s.glows.end());
+    }
+    for (const BackdropScene::Figure& figure : scene.figures) {
+        const FigureShape& shape = looks_.figure(figure.shape);
+        MotionState motion;
+        motion.motion = figure.motion;
+        motion.clipSeconds = figure.motion == Motion::Dance ? 1.2f : 2.4f;
+        motion.phase = std::fmod(figure.phase + seconds / motion.clipSeconds, 1.0f);
+        segments_.clear();
+        poseFigure(shape, motion, figure.color, segments_);
+        const Mat4 place = glm::translate(Mat4(1.0f), figure.at) * glm::mat4_cast(yawDegrees(figure.yawDegrees));
+        for (const FigureSegment& s : segments_) {
+            addSegment(out.capsules, Vec3(place * glm::vec4(s.a, 1.0f)), Vec3(place * glm::vec4(s.b, 1.0f)), s.radius,
+                       s.color, s.glow);
+        }
+        const float radius = (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * std::max(shape.height, 0.8f) / 1.8f;
+        card(out.shadows, Vec3(figure.at.x, 0.012f, figure.at.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
+             Color(0.0f, 0.0f, 0.0f, 0.35f), CardInstance::Disc);
+    }
+}
+
+void SceneCollector::gatherFramed(const std::vector<const SkinnedMeshRenderer*>& skinned) {
+    framed_.clear();
+    for (const SkinnedMeshRenderer* renderer : skinned) {
+        const GameObject& object = renderer->gameObject();
+        const Animator* animator = animatorAbove(object);
+        const Motion motion = motionOf(animator).motion;
+        if (motion == Motion::Death || motion == Motion::BlownAway) continue;
+        const FigureShape* byObject = Looks::lookup(looks_.figuresByObject, object.name());
+        const FigureShape& shape = byObject ? *byObject : looks_.figure(renderer->mesh);
+        const Mat4 world = object.transform().localToWorld();
+        framed_.push_back(FramedFigure{Vec3(world[3]), shape.height * maxScale(world),
+                                       animator ? animator->gameObject().layer() : -1});
+    }
+}
+
+void SceneCollector::setCamera(const Camera& camera, float aspect,
+                               const std::vector<const SkinnedMeshRenderer*>& skinned, float seconds,
+                               SceneDrawList& out) {
     const Transform& t = camera.transform();
-    const Vec3 eye = t.position();
-    const Quat rotation = t.rotation();
+    Vec3 eye = t.position();
+    Quat rotation = t.rotation();
+    const FramingLook* framing = Looks::lookup(looks_.framing, camera.gameObject().name());
+    if (framing) {
+        gatherFramed(skinned);
+        const bool fresh = !framingActive_ || framedCamera_ != &camera || framedFrame_ != frame_ - 1;
+        framing_.update(*framing, rotation, camera.fieldOfView, aspect, framed_, seconds, fresh);
+        eye = framing_.eye();
+        rotation = framing_.rotation();
+        framedCamera_ = &camera;
+        framedFrame_ = frame_;
+    }
+    framingActive_ = framing != nullptr;
     Mat4 world = glm::translate(Mat4(1.0f), eye) * glm::mat4_cast(rotation);
     // The camera looks along its +z; GL looks along -z.
     out.view.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
@@ -261,11 +374,11 @@ void SceneCollector::addFigure(const SkinnedMeshRenderer& renderer, std::vector<
                                SceneDrawList& out) {
     const GameObject& object = renderer.gameObject();
     const FigureShape* byObject = Looks::lookup(looks_.figuresByObject, object.name());
-    poseInto(renderer, byObject ? *byObject : looks_.figure(renderer.mesh), into, out);
+    poseInto(renderer, byObject ? *byObject : looks_.figure(renderer.mesh), renderer.mesh, into, out);
 }
 
-void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape, std::vector<CapsuleInstance>& into,
-                              SceneDrawList& out) {
+void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape, const std::string& kind,
+                              std::vector<CapsuleInstance>& into, SceneDrawList& out) {
     const GameObject& object = renderer.gameObject();
     const Animator* animator = animatorAbove(object);
     MotionState motion = motionOf(animator);
@@ -285,12 +398,66 @@ void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape
                    s.color, s.glow);
     }
     ++out.figures;
-    // A soft shadow under the figure.
     const Vec3 foot(world[3]);
+    if (looks_.dustColor.a > 0.0f && out.view.hasCamera) addDust(motion, foot, scale * shape.height / 1.8f, out);
+    reportFigure(kind, animator, motion.motion, foot, foot + Vec3(0.0f, shape.height * scale, 0.0f), out);
+    // A soft shadow under the figure.
     const float radius =
         (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * scale * std::max(shape.height, 0.8f) / 1.8f;
     card(out.shadows, Vec3(foot.x, 0.012f, foot.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
          Color(0.0f, 0.0f, 0.0f, 0.35f), CardInstance::Disc);
+}
+
+void SceneCollector::addDust(const MotionState& motion, const Vec3& feet, float size, SceneDrawList& out) {
+    // Where the dust of this moment of the motion rises: each footfall of a run, the landing of a
+    // leap, the body meeting the ground in a fall. The age of the puff comes from the clip time.
+    float age = -1.0f, spread = 1.0f;
+    switch (motion.motion) {
+        case Motion::Run: {
+            const float step = std::fmod(motion.phase * 2.0f, 1.0f);
+            age = step * motion.clipSeconds * 0.5f;
+            break;
+        }
+        case Motion::Leap:
+            age = (motion.phase - 0.75f) * motion.clipSeconds;
+            spread = 1.8f;
+            break;
+        case Motion::Death:
+        case Motion::BlownAway:
+            age = (motion.phase - 0.45f) * motion.clipSeconds;
+            spread = 2.4f;
+            break;
+        default: break;
+    }
+    const float life = 0.45f;
+    if (age < 0.0f || age > life) return;
+    const float k = age / life;
+    const float radius = size * spread * (0.12f + 0.3f * k);
+    Color c = looks_.dustColor;
+    c.a *= (1.0f - k) * (1.0f - k);
+    card(out.cards, feet + Vec3(0.0f, radius * 0.6f, 0.0f), out.view.right * radius, out.view.up * radius * 0.7f, c,
+         CardInstance::Disc);
+}
+
+void SceneCollector::reportFigure(const std::string& kind, const Animator* animator, Motion motion, const Vec3& feet,
+                                  const Vec3& head, SceneDrawList& out) {
+    if (!out.view.hasCamera) return;
+    DrawnFigure drawn;
+    drawn.kind = kind;
+    if (animator) {
+        if (const std::string* side = Looks::lookup(looks_.sides, animator->gameObject().layer())) drawn.side = *side;
+    }
+    drawn.living = motion != Motion::Death && motion != Motion::BlownAway;
+    const Mat4 viewProj = out.view.projection * out.view.view;
+    const glm::vec4 a = viewProj * glm::vec4(feet, 1.0f);
+    const glm::vec4 b = viewProj * glm::vec4(head, 1.0f);
+    if (a.w > 1e-4f && b.w > 1e-4f) {
+        const Vec2 low = Vec2(a) / a.w, high = Vec2(b) / b.w;
+        auto inside = [](Vec2 p) { return std::abs(p.x) <= 1.0f && std::abs(p.y) <= 1.0f; };
+        drawn.inFrame = inside(low) && inside(high);
+        drawn.height = 0.5f * std::abs(high.y - low.y);
+    }
+    out.drawnFigures.push_back(std::move(drawn));
 }
 
 void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
@@ -303,7 +470,7 @@ void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
         return;
     }
     if (const FigureShape* figure = looks_.meshFigure(object.name(), renderer.mesh)) {
-        poseInto(renderer, *figure, out.capsules, out);
+        poseInto(renderer, *figure, renderer.mesh, out.capsules, out);
         return;
     }
     const Mat4 world = object.transform().localToWorld();
@@ -366,15 +533,20 @@ void SceneCollector::addQuad(const MeshRenderer& renderer, const GameObject& obj
         const float width = look->size.x * frameScale.x;
         const float height = look->size.y * frameScale.y;
         const Vec3 centre = frame->position() + shakeOffset(frame->gameObject());
-        const float margin = 0.025f;
-        card(out.cards, centre, right * (0.5f * width + margin), up * (0.5f * height + margin), look->frameColor,
+        const float margin = look->frameMargin;
+        const float opacity = fill >= 0.999f ? look->fullAlpha : 1.0f;
+        Color frameColor = look->frameColor;
+        frameColor.a *= opacity;
+        Color fillColor = color;
+        fillColor.a *= opacity;
+        card(out.cards, centre, right * (0.5f * width + margin), up * (0.5f * height + margin), frameColor,
              CardInstance::Solid);
         const float shown = std::clamp(fill, 0.0f, 1.0f) * width;
         const Vec3 towardsEye = glm::normalize(out.view.eye - centre) * 0.01f;
         const Vec3 left = centre - right * (0.5f * width);
         if (shown > 0.0f) {
             card(out.cards, left + right * (0.5f * shown) + towardsEye, right * (0.5f * shown), up * (0.5f * height),
-                 color, CardInstance::Solid);
+                 fillColor, CardInstance::Solid);
         }
         gauges_[&frame->gameObject()] = Gauge{left + right * shown + towardsEye, right, height, look->size.x};
         return;
@@ -438,6 +610,22 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
             }
             break;
         }
+        case ParticleStyle::Blast: {
+            // A flash first, a ring of dust running out along the ground, the camera shaken.
+            if (life < 0.15f) {
+                const float flash = size * (2.5f + 4.0f * life);
+                card(out.glows, at + Vec3(0.0f, 0.5f, 0.0f), right * flash, up * flash,
+                     Color(1.0f, 0.92f, 0.7f, 1.0f - life / 0.15f), CardInstance::Flare);
+            }
+            const float ring = size * (0.6f + 5.5f * std::sqrt(life));
+            const float fade = (1.0f - life) * (1.0f - life);
+            card(out.shadows, Vec3(at.x, 0.03f, at.z), Vec3(ring, 0.0f, 0.0f), Vec3(0.0f, 0.0f, ring),
+                 Color(0.85f, 0.8f, 0.7f, 0.75f * fade), CardInstance::Ring);
+            card(out.shadows, Vec3(at.x, 0.02f, at.z), Vec3(size * 1.2f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, size * 1.2f),
+                 Color(0.05f, 0.04f, 0.03f, 0.6f * (1.0f - life)), CardInstance::Disc);
+            if (life < 0.3f) shake_ = std::max(shake_, 0.22f * size * (1.0f - life / 0.3f));
+            [[fallthrough]];
+        }
         case ParticleStyle::Fireball: {
             const float radius = size * (0.35f + 0.9f * std::sqrt(life));
             const Color hot = glm::mix(Color(1.0f, 0.95f, 0.6f, 1.0f), color, std::min(1.0f, life * 2.0f));
@@ -447,6 +635,27 @@ void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& o
             card(out.cards, at + Vec3(0.0f, radius * 0.8f + life, 0.0f), right * radius * 1.2f, up * radius * 1.2f,
                  smoke, CardInstance::Disc);
             sparks(10, 4.0f, 0.035f);
+            break;
+        }
+        case ParticleStyle::Spatter: {
+            const Color drop = looks_.spatterColor;
+            for (int i = 0; i < 9; ++i) {
+                const float yaw = unitFloat(seed) * 6.2831853f;
+                const float rise = 0.2f + 0.8f * unitFloat(seed);
+                const float fast = 1.6f * (0.5f + 0.8f * unitFloat(seed));
+                const Vec3 velocity = Vec3(std::cos(yaw), rise * 1.5f, std::sin(yaw)) * fast;
+                Vec3 p = at + velocity * age + Vec3(0.0f, 0.5f * kGravity * age * age, 0.0f);
+                const float r = 0.02f + 0.025f * unitFloat(seed);
+                if (p.y > 0.02f) {
+                    const Vec3 v = velocity + Vec3(0.0f, kGravity * age, 0.0f);
+                    addSegment(out.capsules, p - v * 0.02f, p, r, drop, false);
+                } else {
+                    // Landed: a stain that fades.
+                    const float stain = r * 2.5f;
+                    card(out.shadows, Vec3(p.x, 0.015f, p.z), Vec3(stain, 0.0f, 0.0f), Vec3(0.0f, 0.0f, stain),
+                         Color(drop.r, drop.g, drop.b, 0.8f * (1.0f - life)), CardInstance::Disc);
+                }
+            }
             break;
         }
         case ParticleStyle::Shell: {

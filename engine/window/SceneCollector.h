@@ -41,6 +41,10 @@ public:
     float viewZoom() const { return zoom_; }
     Vec2 viewFocus() const { return focus_; }
 
+    // The framing of the camera drawn last, while that camera is framed (see Looks::framing).
+    bool framingActive() const { return framingActive_; }
+    CameraFraming& framing() { return framing_; }
+
     // The motion an animator shows now (its state, clip time and event moments).
     MotionState motionOf(const Animator* animator);
 
@@ -59,12 +63,18 @@ private:
 
     Kind kindOf(const Component& component);
     void addFigure(const SkinnedMeshRenderer& renderer, std::vector<CapsuleInstance>& into, SceneDrawList& out);
-    void poseInto(const Renderer& renderer, const FigureShape& shape, std::vector<CapsuleInstance>& into,
-                  SceneDrawList& out);
+    void poseInto(const Renderer& renderer, const FigureShape& shape, const std::string& kind,
+                  std::vector<CapsuleInstance>& into, SceneDrawList& out);
+    void addDust(const MotionState& motion, const Vec3& feet, float size, SceneDrawList& out);
+    void reportFigure(const std::string& kind, const Animator* animator, Motion motion, const Vec3& feet,
+                      const Vec3& head, SceneDrawList& out);
     void addMesh(const MeshRenderer& renderer, SceneDrawList& out);
     void addQuad(const MeshRenderer& renderer, const GameObject& object, SceneDrawList& out);
     void addParticles(const ParticleSystem& particles, SceneDrawList& out);
-    void setCamera(const Camera& camera, float aspect, SceneDrawList& out);
+    void addBackdropScene(const BackdropScene& scene, Engine& engine, float aspect, SceneDrawList& out);
+    void gatherFramed(const std::vector<const SkinnedMeshRenderer*>& skinned);
+    void setCamera(const Camera& camera, float aspect, const std::vector<const SkinnedMeshRenderer*>& skinned,
+                   float seconds, SceneDrawList& out);
     void setLight(const Light& light, SceneDrawList& out);
     static void card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up,
                      Color color, CardInstance::Style style);
@@ -77,6 +87,13 @@ private:
     std::vector<FigureSegment> segments_;
     std::shared_ptr<const Scenery> scenery_;  // of the frame being collected
     std::int64_t frame_ = 0;
+    CameraFraming framing_;
+    std::vector<FramedFigure> framed_;
+    const Camera* framedCamera_ = nullptr;
+    std::int64_t framedFrame_ = -1;
+    bool framingActive_ = false;
+    double lastCollect_ = 0.0;
+    float shake_ = 0.0f;  // the strongest blast's shake this frame, metres
     float zoom_ = 1.0f;
     Vec2 focus_{0.0f};
 };

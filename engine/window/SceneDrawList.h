@@ -4,6 +4,7 @@
 // drawn by SceneRenderer; no GL here, so what a frame holds can be checked without a window.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -25,7 +26,7 @@ struct CapsuleInstance {
 
 // A flat card: centre, the half-extent axes, a fill style and a colour.
 struct CardInstance {
-    enum Style { Solid = 0, Disc = 1, Flare = 2 };
+    enum Style { Solid = 0, Disc = 1, Flare = 2, Ring = 3 };
     glm::vec4 centre{0.0f};  // w: style
     glm::vec4 right{0.0f};
     glm::vec4 up{0.0f};
@@ -95,6 +96,17 @@ struct GroundSetup {
     std::vector<GroundPath> paths;  // at most kMaxPaths are drawn
 };
 
+// A figure as the frame shows it: its kind (the mesh it is drawn as), its side, whether it still
+// lives (not dying or dead), whether feet and head are both in the picture, and its height on the
+// picture as a share of the picture's height.
+struct DrawnFigure {
+    std::string kind;
+    std::string side;
+    bool living = true;
+    bool inFrame = false;
+    float height = 0.0f;
+};
+
 struct SceneDrawList {
     ViewSetup view;
     LightSetup light;
@@ -110,8 +122,9 @@ struct SceneDrawList {
     std::vector<CardInstance> shadows;                  // on the ground, blended
     std::vector<CardInstance> cards;                    // blended (bars, chunks, smoke)
     std::vector<CardInstance> glows;                    // added (flashes, fire)
-    int figures = 0;                                    // figures posed this frame
-    int batchFigures = 0;                               // of them, in combined batches
+    std::vector<DrawnFigure> drawnFigures;
+    int figures = 0;       // figures posed this frame
+    int batchFigures = 0;  // of them, in combined batches
 
     void clear() {
         boxes.clear();
@@ -128,6 +141,7 @@ struct SceneDrawList {
         glows.clear();
         view.passes.clear();
         view.hasCamera = false;
+        drawnFigures.clear();
         figures = 0;
         batchFigures = 0;
     }

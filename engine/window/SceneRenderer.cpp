@@ -218,6 +218,8 @@ void main() {
     float core = clamp(1.0 - r * 1.6, 0.0, 1.0);
     float rays = clamp(1.0 - abs(vUv.x * vUv.y) * 14.0, 0.0, 1.0) * clamp(1.0 - r, 0.0, 1.0);
     a = clamp(core + rays * 0.8, 0.0, 1.0);
+  } else if (vStyle == 3) {
+    a = clamp(1.0 - abs(r - 0.8) * 6.0, 0.0, 1.0);
   }
   if (a <= 0.003) discard;
   outColor = vec4(vColor.rgb, vColor.a * a);
