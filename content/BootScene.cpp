@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/FrontendUi.h"
+#include "content/ScreenBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UISceneLoader.h"
@@ -24,7 +24,7 @@ void buildBootScene(engine::Engine& engine) {
     engine::GameObject* adManager = engine.createObject(com::FarrowTK::FarrowAdMobMgr::kObjectName);
     adManager->addComponent<com::FarrowTK::FarrowAdMobMgr>();
 
-    FrontendUi ui(engine);
+    ScreenBuilder ui(engine);
     engine::GameObject* root = ui.filling("LogoController", nullptr);
     auto* controller = root->addComponent<com::FarrowTK::LogoController>();
     controller->admobAdMgrObject = adManager;
@@ -32,10 +32,13 @@ void buildBootScene(engine::Engine& engine) {
         engine::Ref<engine::UISceneLoader>(root->addComponent<engine::UISceneLoader>(std::string(kTitleScene)));
 
     engine::GameObject* logo = &ui.view("viewLogo", root, true)->gameObject();
-    ui.image("img_LogoBackground", logo, "", engine::Color(0.05f, 0.05f, 0.08f, 1.0f), Vec2(0.5f), Vec2(0.0f),
-             Vec2(FrontendUi::kScreenWidth, FrontendUi::kScreenHeight));
-    ui.label("text_Logo", logo, "FarrowTK", Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(800.0f, 120.0f), 88.0f);
-    ui.label("text_LogoPresents", logo, "presents", Vec2(0.5f), Vec2(0.0f, 70.0f), Vec2(800.0f, 50.0f), 32.0f);
+    ui.image("img_LogoBackground", logo,
+             {.color = engine::Color(0.05f, 0.05f, 0.08f, 1.0f),
+              .size = {ScreenBuilder::kScreenWidth, ScreenBuilder::kScreenHeight}});
+    ui.label("text_Logo", logo,
+             {.text = "FarrowTK", .offset = {0.0f, -20.0f}, .size = {800.0f, 120.0f}, .fontSize = 88.0f});
+    ui.label("text_LogoPresents", logo,
+             {.text = "presents", .offset = {0.0f, 70.0f}, .size = {800.0f, 50.0f}, .fontSize = 32.0f});
 }
 
 void registerBootScene(engine::Engine& engine) { engine.registerScene(std::string(kBootScene), buildBootScene); }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/FrontendUi.h"
+#include "content/ScreenBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
@@ -14,14 +14,18 @@
 namespace content {
 
 void buildLoadingScene(engine::Engine& engine) {
-    FrontendUi ui(engine);
+    ScreenBuilder ui(engine);
     engine::GameObject* root = ui.filling("LoadingController", nullptr);
     auto* controller = root->addComponent<com::FarrowTK::LoadingController>();
     controller->currSceneLoader = engine::Ref<engine::UISceneLoader>(root->addComponent<engine::UISceneLoader>());
 
     engine::GameObject* view = &ui.view("viewLoading", root, true)->gameObject();
-    ui.label("text_Loading", view, "Loading...", engine::Vec2(0.5f, 1.0f), engine::Vec2(0.0f, -90.0f),
-             engine::Vec2(600.0f, 80.0f), 56.0f);
+    ui.label("text_Loading", view,
+             {.text = "Loading...",
+              .anchor = kBottom,
+              .offset = {0.0f, -90.0f},
+              .size = {600.0f, 80.0f},
+              .fontSize = 56.0f});
 
     // Three soldiers waiting in front of the camera.
     for (int i = 0; i < 3; ++i) {

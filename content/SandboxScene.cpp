@@ -6,7 +6,6 @@
 #include "content/PreparationSceneKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIView.h"
@@ -82,16 +81,24 @@ void buildSandboxScene(engine::Engine& engine) {
     c->warpTemplate = warpEffectTemplate();
     c->soundWarp = warpSound();
 
-    GameObject* camera = engine.createObject("Main Camera");
-    camera->transform().setPosition({0.0f, 3.0f, -10.0f});
-    camera->addComponent<engine::Camera>(50.0f, 0.3f, 100.0f);
+    buildPreparationCamera(engine);
 
-    PreparationUi ui(engine);
-    GameObject* canvas = buildCanvas(ui);
+    ScreenBuilder ui(engine);
+    GameObject* canvas = ui.canvas();
     c->viewSelectChar = ui.view("viewSelectChar", canvas, true);
     GameObject* army = &c->viewSelectChar->gameObject();
-    ui.label("text_PlayerArmy", army, "Your Army", Vec2(0.25f, 0.0f), Vec2(0.0f, 115.0f), Vec2(400.0f, 44.0f), 32.0f);
-    ui.label("text_EnemyArmy", army, "Zombies", Vec2(0.75f, 0.0f), Vec2(0.0f, 115.0f), Vec2(400.0f, 44.0f), 32.0f);
+    ui.label("text_PlayerArmy", army,
+             {.text = "Your Army",
+              .anchor = {0.25f, 0.0f},
+              .offset = {0.0f, 115.0f},
+              .size = {400.0f, 44.0f},
+              .fontSize = 32.0f});
+    ui.label("text_EnemyArmy", army,
+             {.text = "Zombies",
+              .anchor = {0.75f, 0.0f},
+              .offset = {0.0f, 115.0f},
+              .size = {400.0f, 44.0f},
+              .fontSize = 32.0f});
 
     std::array<ArmyRow, SandboxSelectStageController::kKindCount> rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -102,18 +109,30 @@ void buildSandboxScene(engine::Engine& engine) {
     }
     assignRows(*c, rows);
 
-    c->text_MaxUnits =
-        ui.label("text_MaxUnits", army, "Max: 0/50", Vec2(0.25f, 1.0f), Vec2(0.0f, -70.0f), Vec2(260.0f, 50.0f), 30.0f);
-    c->text_MaxUnitsEnemy = ui.label("text_MaxUnitsEnemy", army, "Max: 0/50", Vec2(0.75f, 1.0f), Vec2(0.0f, -70.0f),
-                                     Vec2(260.0f, 50.0f), 30.0f);
-    c->btnPlay = ui.button("btnPlay", army, "toGameScreen", "", "Play", Vec2(0.5f, 1.0f), Vec2(0.0f, -70.0f),
-                           Vec2(220.0f, 76.0f));
+    c->text_MaxUnits = ui.label("text_MaxUnits", army,
+                                {.text = "Max: 0/50",
+                                 .anchor = {0.25f, 1.0f},
+                                 .offset = {0.0f, -70.0f},
+                                 .size = {260.0f, 50.0f},
+                                 .fontSize = 30.0f});
+    c->text_MaxUnitsEnemy = ui.label("text_MaxUnitsEnemy", army,
+                                     {.text = "Max: 0/50",
+                                      .anchor = {0.75f, 1.0f},
+                                      .offset = {0.0f, -70.0f},
+                                      .size = {260.0f, 50.0f},
+                                      .fontSize = 30.0f});
+    c->btnPlay = ui.button("btnPlay", army,
+                           {.operation = "toGameScreen",
+                            .caption = "Play",
+                            .anchor = kBottom,
+                            .offset = {0.0f, -70.0f},
+                            .size = {220.0f, 76.0f}});
 
     buildTopBar(ui, canvas, *c);
     buildPanels(ui, canvas, *c);
     auto* store = engine.createObject("SandboxIAPManager")->addComponent<com::FarrowTK::SandboxIAPManager>();
     store->currSandboxSelectStageController = com::FarrowTK::ScreenRef<com::FarrowTK::StoreScreen>(c);
-    buildStoreResultViews(ui, canvas, *store, *c);
+    buildPreparationStoreViews(ui, canvas, *store, *c);
 }
 
 void registerSandboxScene(engine::Engine& engine) {

@@ -28,8 +28,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-
 struct StageButton {
     const char* stage;
     const char* previous;
@@ -49,57 +47,59 @@ constexpr std::array<StageButton, 10> kStageButtons = {{
 }};
 
 void buildCamera(engine::Engine& engine, SelectStageController& c) {
-    GameObject* camera = engine.createObject("Main Camera");
-    camera->transform().setPosition({0.0f, 3.0f, -10.0f});
-    auto* component = camera->addComponent<engine::Camera>(50.0f, 0.3f, 100.0f);
+    GameObject* camera = buildPreparationCamera(engine);
     camera->addComponent<engine::GlitchEffect>()->setEnabled(false);  // switched on when the Tonberry comes
-    c.mainCamera = engine::Ref<engine::Camera>(component);
+    c.mainCamera = engine::Ref<engine::Camera>(camera->getComponent<engine::Camera>());
 
     GameObject* tonberry = engine.createObject("zombieTonberry");
     tonberry->transform().setPosition({0.0f, 0.0f, 0.0f});
-    tonberry->addComponent<engine::MeshRenderer>("StickFigure")->material().color = rgba(0.35f, 0.55f, 0.30f);
+    tonberry->addComponent<engine::MeshRenderer>("StickFigure")->material().color = engine::rgba(0.35f, 0.55f, 0.30f);
     tonberry->setActive(false);
     c.zombieTonberry = tonberry;
     GameObject* light = engine.createObject("zombieTonberryLight");
     light->transform().setPosition({0.0f, 2.5f, -1.0f});
     auto* lamp = light->addComponent<engine::Light>();
     lamp->kind = engine::Light::Kind::Point;
-    lamp->color = rgba(1.0f, 0.6f, 0.2f);
+    lamp->color = engine::rgba(1.0f, 0.6f, 0.2f);
     lamp->intensity = 2.0f;
     light->setActive(false);
     c.zombieTonberryLight = light;
 }
 
-void buildMap(PreparationUi& ui, GameObject* canvas, SelectStageController& c) {
+void buildMap(ScreenBuilder& ui, GameObject* canvas, SelectStageController& c) {
     c.viewMain = ui.view("viewMain", canvas, true);
     GameObject* map = &c.viewMain->gameObject();
-    ui.label("text_MapTitle", map, "World 1", Vec2(0.5f, 0.0f), Vec2(0.0f, 130.0f), Vec2(400.0f, 60.0f), 44.0f);
+    ui.label("text_MapTitle", map,
+             {.text = "World 1", .anchor = kTop, .offset = {0.0f, 130.0f}, .size = {400.0f, 60.0f}, .fontSize = 44.0f});
     for (std::size_t i = 0; i < kStageButtons.size(); ++i) {
         const StageButton& b = kStageButtons[i];
         const float column = static_cast<float>(i % 5);
         const float row = static_cast<float>(i / 5);
-        GameObject* button = ui.object(std::string("Stage_") + b.stage, map, kCentre,
-                                       Vec2(-440.0f + 220.0f * column, -60.0f + 210.0f * row), Vec2(170.0f, 170.0f));
+        GameObject* button =
+            ui.object(std::string("Stage_") + b.stage, map,
+                      {.offset = {-440.0f + 220.0f * column, -60.0f + 210.0f * row}, .size = {170.0f, 170.0f}});
         button->addComponent<engine::UIImage>(c.stageDefault);
         button->addComponent<engine::UIButton>("selectStage", b.stage)->caption = b.number;
-        ui.image(std::string(com::FarrowTK::PreparationNames::kStageStarChild), button, "", engine::kWhite,
-                 Vec2(0.5f, 1.0f), Vec2(0.0f, -28.0f), Vec2(130.0f, 44.0f));
-        ui.label(std::string(com::FarrowTK::PreparationNames::kStageNumberChild), button, b.number, kCentre,
-                 Vec2(0.0f, -10.0f), Vec2(150.0f, 60.0f), 40.0f);
+        ui.image(std::string(com::FarrowTK::PreparationNames::kStageStarChild), button,
+                 {.anchor = kBottom, .offset = {0.0f, -28.0f}, .size = {130.0f, 44.0f}});
+        ui.label(std::string(com::FarrowTK::PreparationNames::kStageNumberChild), button,
+                 {.text = b.number, .offset = {0.0f, -10.0f}, .size = {150.0f, 60.0f}, .fontSize = 40.0f});
         button->addComponent<com::FarrowTK::Stage>(b.stage, b.previous);
     }
 }
 
-void buildArmyView(PreparationUi& ui, GameObject* canvas, SelectStageController& c) {
+void buildArmyView(ScreenBuilder& ui, GameObject* canvas, SelectStageController& c) {
     c.viewSelectChar = ui.view("viewSelectChar", canvas, false);
     GameObject* army = &c.viewSelectChar->gameObject();
 
     // Enemy preview on the left.
-    GameObject* preview = ui.object("EnemyPreview", army, Vec2(0.0f, 0.5f), Vec2(330.0f, 20.0f), Vec2(600.0f, 420.0f));
-    preview->addComponent<engine::UIImage>("panel")->color = rgba(0.10f, 0.12f, 0.18f, 0.85f);
-    ui.label("text_EnemyPreview", preview, "Enemies", Vec2(0.5f, 0.0f), Vec2(0.0f, 36.0f), Vec2(400.0f, 44.0f), 32.0f);
+    GameObject* preview =
+        ui.object("EnemyPreview", army, {.anchor = kLeft, .offset = {330.0f, 20.0f}, .size = {600.0f, 420.0f}});
+    preview->addComponent<engine::UIImage>("panel")->color = engine::rgba(0.10f, 0.12f, 0.18f, 0.85f);
+    ui.label("text_EnemyPreview", preview,
+             {.text = "Enemies", .anchor = kTop, .offset = {0.0f, 36.0f}, .size = {400.0f, 44.0f}, .fontSize = 32.0f});
     const auto slot = [&](const char* name, float x, float size) {
-        return ui.image(name, preview, "", engine::kWhite, kCentre, Vec2(x, 30.0f), Vec2(size, size));
+        return ui.image(name, preview, {.offset = {x, 30.0f}, .size = {size, size}});
     };
     c.imgEnemyL2 = slot("imgEnemyL2", -220.0f, 100.0f);
     c.imgEnemyL1 = slot("imgEnemyL1", -120.0f, 120.0f);
@@ -137,10 +137,18 @@ void buildArmyView(PreparationUi& ui, GameObject* canvas, SelectStageController&
     c.text_UnitPrice_StickSoldierBazooka = rows[4].price;
     c.text_Count_StickSoldierBazooka = rows[4].count;
 
-    c.text_MaxUnits = ui.label("text_MaxUnits", army, "Max: 0/50", Vec2(1.0f, 1.0f), Vec2(-470.0f, -70.0f),
-                               Vec2(260.0f, 50.0f), 30.0f);
-    c.btnPlay = ui.button("btnPlay", army, "toGameScreen", "", "Play", Vec2(1.0f, 1.0f), Vec2(-160.0f, -70.0f),
-                          Vec2(220.0f, 76.0f));
+    c.text_MaxUnits = ui.label("text_MaxUnits", army,
+                               {.text = "Max: 0/50",
+                                .anchor = kBottomRight,
+                                .offset = {-470.0f, -70.0f},
+                                .size = {260.0f, 50.0f},
+                                .fontSize = 30.0f});
+    c.btnPlay = ui.button("btnPlay", army,
+                          {.operation = "toGameScreen",
+                           .caption = "Play",
+                           .anchor = kBottomRight,
+                           .offset = {-160.0f, -70.0f},
+                           .size = {220.0f, 76.0f}});
 }
 
 }  // namespace
@@ -164,14 +172,14 @@ void buildSelectStageScene(engine::Engine& engine) {
     c->soundWarp = warpSound();
 
     buildCamera(engine, *c);
-    PreparationUi ui(engine);
-    GameObject* canvas = buildCanvas(ui);
+    ScreenBuilder ui(engine);
+    GameObject* canvas = ui.canvas();
     buildMap(ui, canvas, *c);
     buildArmyView(ui, canvas, *c);
     buildTopBar(ui, canvas, *c);
     buildPanels(ui, canvas, *c);
     auto* store = engine.createObject("IAPManager")->addComponent<com::FarrowTK::IAPManager>();
-    buildStoreResultViews(ui, canvas, *store, *c);
+    buildPreparationStoreViews(ui, canvas, *store, *c);
 }
 
 void registerSelectStageScene(engine::Engine& engine) {

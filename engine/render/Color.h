@@ -15,6 +15,8 @@ inline Color colorFromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std:
                  static_cast<float>(a) / 255.0f);
 }
 
+inline constexpr Color rgba(float r, float g, float b, float a = 1.0f) { return Color{r, g, b, a}; }
+
 inline const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace engine
