@@ -13,7 +13,9 @@ struct ProgramResult {
     std::string err;
 };
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args);
+// `workingDir`: the folder the program starts in (empty: this process's).
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workingDir = {});
 // The stick-legion executable of this build.
 ProgramResult runGame(const std::vector<std::string>& args);
 
