@@ -26,13 +26,13 @@ AmbienceMood moodOfStage(const std::string& stageId) {
     const int world = stageId[0] - '0';
     const bool boss = stageId.substr(2) == "BOSS";
     const int number = boss ? 10 : std::clamp(std::atoi(stageId.c_str() + 2), 1, 9);
-    mood.windLevel = 0.14f + 0.012f * static_cast<float>(number);
+    mood.windLevel = 0.11f + 0.01f * static_cast<float>(number);
     mood.crowSeconds = 12.0f - 0.7f * static_cast<float>(number);
     // Each world a semitone lower and a little louder.
     mood.droneHz = 41.2f * std::pow(2.0f, -static_cast<float>(world - 1) / 12.0f);
-    mood.droneLevel = 0.1f + 0.02f * static_cast<float>(world - 1);
+    mood.droneLevel = 0.07f + 0.015f * static_cast<float>(world - 1);
     if (boss) {
-        mood.droneLevel += 0.05f;
+        mood.droneLevel += 0.035f;
         mood.droneCutoff = 160.0f;
         mood.crowSeconds = 20.0f;
     }

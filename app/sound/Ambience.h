@@ -19,9 +19,9 @@
 namespace app {
 
 struct AmbienceMood {
-    float windLevel = 0.2f;
+    float windLevel = 0.15f;
     float droneHz = 41.2f;
-    float droneLevel = 0.12f;
+    float droneLevel = 0.08f;
     float droneCutoff = 220.0f;
     float crowSeconds = 9.0f;  // the mean wait between two crows
     std::uint32_t seed = 1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/BattleCommand.h"
 #include "app/CommandLine.h"
 #include "app/sound/Ambience.h"
@@ -147,7 +149,9 @@ TEST(GameMusic, AMinuteOfEachPieceStaysBelowTheCeilingWithoutClicksAtItsSeams) {
 // The sounds command writes a WAV file for every voice, piece and stage's ambience, and refuses a
 // command line without a folder.
 TEST(SoundsCommand, WritesEveryVoiceAndPieceAsWavFiles) {
-    const auto folder = std::filesystem::temp_directory_path() / "stick-legion-sounds-test";
+    // A folder of this process's own: other suites may run the same test at the same time.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("stick-legion-sounds-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     EXPECT_EQ(app::runSoundsCommand({"--out", folder.string(), "--seconds", "1"}), app::kExitOk);
     std::size_t files = 0;
