@@ -50,36 +50,6 @@ void pose(const FigureShape& shape, const MotionState& motion, float yawDegrees,
 
 }  // namespace
 
-struct FigurePictures::Target {
-    GLuint framebuffer = 0, texture = 0, depth = 0;
-    int size = 0;
-
-    explicit Target(int pixels) : size(pixels) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    ~Target() {
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-};
-
 FigurePictures::FigurePictures(const Looks& looks, SceneRenderer& renderer, int size)
     : looks_(looks), renderer_(renderer), size_(size) {}
 
@@ -89,15 +59,13 @@ GLuint FigurePictures::texture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second->texture;
     const FigurePicture* picture = Looks::lookup(looks_.pictures, name);
     if (!picture) return 0;
-    auto target = std::make_unique<Target>(size_);
+    auto target = std::make_unique<RenderTarget>(size_, size_, true, true);
     MotionState motion;
     motion.motion = picture->motion;
     motion.phase = picture->phase;
     draw(looks_.figure(picture->figure), motion, picture->yawDegrees, Framing::Tight, *target,
          Color(0.0f, 0.0f, 0.0f, 0.0f));
-    glBindTexture(GL_TEXTURE_2D, target->texture);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    target->updateMipmaps();
     const GLuint texture = target->texture;
     pictures_.emplace(name, std::move(target));
     return texture;
@@ -105,7 +73,7 @@ GLuint FigurePictures::texture(const std::string& name) {
 
 Picture FigurePictures::still(const FigureShape& shape, const MotionState& motion, float yawDegrees, int size,
                               const Color& background) {
-    if (!scratch_ || scratch_->size != size) scratch_ = std::make_unique<Target>(size);
+    if (!scratch_ || scratch_->width != size) scratch_ = std::make_unique<RenderTarget>(size, size, true);
     draw(shape, motion, yawDegrees, Framing::RoomToMove, *scratch_, background);
     glBindFramebuffer(GL_FRAMEBUFFER, scratch_->framebuffer);
     Picture picture = readFramebuffer(size, size);
@@ -114,7 +82,7 @@ Picture FigurePictures::still(const FigureShape& shape, const MotionState& motio
 }
 
 void FigurePictures::draw(const FigureShape& shape, const MotionState& motion, float yawDegrees, Framing framing,
-                          Target& target, const Color& background) {
+                          RenderTarget& target, const Color& background) {
     std::vector<FigureSegment> segments;
     const Vec3 forward = -kTowardsCamera;  // from the camera towards the figure
     const Vec3 right = glm::normalize(glm::cross(forward, Vec3(0.0f, 1.0f, 0.0f)));
@@ -154,7 +122,7 @@ void FigurePictures::draw(const FigureShape& shape, const MotionState& motion, f
     list.shadows.push_back(CardInstance{glm::vec4(0.0f, 0.005f, 0.0f, static_cast<float>(CardInstance::Disc)),
                                         glm::vec4(shadow, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 0.0f, shadow, 0.0f),
                                         Color(0.0f, 0.0f, 0.0f, 0.35f)});
-    renderer_.drawOffscreen(list, target.framebuffer, target.size, target.size, background);
+    renderer_.drawOffscreen(list, target.framebuffer, target.width, target.height, background);
 }
 
 }  // namespace engine

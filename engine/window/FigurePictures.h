@@ -11,6 +11,7 @@
 #include "engine/window/GlApi.h"
 #include "engine/window/Looks.h"
 #include "engine/window/PngFile.h"
+#include "engine/window/RenderTarget.h"
 
 namespace engine {
 
@@ -35,16 +36,15 @@ public:
                   const Color& background);
 
 private:
-    struct Target;
     enum class Framing { Tight, RoomToMove };
-    void draw(const FigureShape& shape, const MotionState& motion, float yawDegrees, Framing framing, Target& target,
-              const Color& background);
+    void draw(const FigureShape& shape, const MotionState& motion, float yawDegrees, Framing framing,
+              RenderTarget& target, const Color& background);
 
     const Looks& looks_;
     SceneRenderer& renderer_;
     int size_;
-    std::map<std::string, std::unique_ptr<Target>> pictures_;
-    std::unique_ptr<Target> scratch_;
+    std::map<std::string, std::unique_ptr<RenderTarget>> pictures_;
+    std::unique_ptr<RenderTarget> scratch_;
 };
 
 }  // namespace engine

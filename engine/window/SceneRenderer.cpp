@@ -445,38 +445,6 @@ void SceneRenderer::setLighting(GlProgram& program, const SceneDrawList& list, c
     program.set("uShadowTexel", 1.0f / static_cast<float>(kShadowMapSize));
 }
 
-struct SceneRenderer::Target {
-    GLuint framebuffer = 0, texture = 0, depth = 0;
-    int width = 0, height = 0;
-
-    Target(int w, int h, bool withDepth) : width(w), height(h) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        if (withDepth) {
-            glGenRenderbuffers(1, &depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    ~Target() {
-        if (depth) glDeleteRenderbuffers(1, &depth);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-};
-
 struct SceneRenderer::ShadowMap {
     GLuint framebuffer = 0, depth = 0;
 
@@ -544,7 +512,7 @@ void SceneRenderer::ensureTargets(int width, int height) {
     for (int i = 0; i < 2; ++i) {
         auto& target = targets_[i];
         if (!target || target->width != width || target->height != height)
-            target = std::make_unique<Target>(width, height, i == 0);
+            target = std::make_unique<RenderTarget>(width, height, i == 0);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/window/GlMeshes.h"
 #include "engine/window/GlProgram.h"
+#include "engine/window/RenderTarget.h"
 #include "engine/window/SceneDrawList.h"
 
 namespace engine {
@@ -32,7 +33,6 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
-    struct Target;
     struct ShadowMap;
     void drawShadowMap(const SceneDrawList& list);
     void drawSolids(const SceneDrawList& list);
@@ -45,7 +45,7 @@ private:
         gradingProgram_, glitchProgram_, shadowSolidProgram_, shadowCapsuleProgram_;
     InstancedMesh cube_, prism_, cone_, rock_, capsule_, card_, ground_;
     GLuint emptyVao_ = 0;
-    std::unique_ptr<Target> targets_[2];
+    std::unique_ptr<RenderTarget> targets_[2];
     std::unique_ptr<ShadowMap> shadowMap_;
     Mat4 lightViewProj_{1.0f};
     bool shadowsDrawn_ = false;
