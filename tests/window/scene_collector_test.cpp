@@ -78,7 +78,9 @@ TEST(SceneCollector, DrawsEffectsOnlyWhileTheyPlay) {
     collector.collect(engine, 1.0f, list);
     EXPECT_TRUE(list.glows.empty());
 
+    // An impact on a figure, above the ground: its drops are in flight, none has landed yet.
     engine::GameObject* impact = engine.createObject("BulletImpactHandGun");
+    impact->transform().setPosition({0.0f, 1.0f, 0.0f});
     auto* sparks = impact->addComponent<engine::ParticleSystem>(0.4f);
     sparks->play();
     engine.step();
