@@ -15,6 +15,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace app {
 
@@ -154,7 +155,7 @@ PreparedBattle::PreparedBattle(engine::Engine& engine, const BattleSetup& setup,
         manager.noZombieBossSnapper = setup.zombies[4];
     }
 
-    engine.loadSceneNow(std::string(com::FarrowTK::BattleNames::kBattleScene));
+    engine.loadSceneNow(std::string(com::FarrowTK::SharedNames::kBattleScene));
     engine::GameObject* object = engine.findWithTag(std::string(com::FarrowTK::BattleNames::kGameControllerTag));
     controller_ = object ? object->getComponent<GameController>() : nullptr;
 }

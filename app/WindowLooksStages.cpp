@@ -7,11 +7,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "battle/BattleNames.h"
-#include "frontend/FrontendNames.h"
 #include "engine/core/Engine.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace app {
 
@@ -492,10 +491,10 @@ void addStageLooks(engine::Looks& looks) {
     });
     looks.backdropScene = [](engine::Engine& engine) -> std::shared_ptr<const engine::BackdropScene> {
         static const std::shared_ptr<const engine::BackdropScene> title = titleScene();
-        return engine.activeSceneName() == com::FarrowTK::FrontendNames::kTitleScene ? title : nullptr;
+        return engine.activeSceneName() == com::FarrowTK::SharedNames::kTitleScene ? title : nullptr;
     };
     looks.scenery = [](engine::Engine& engine) -> std::shared_ptr<const Scenery> {
-        if (engine.activeSceneName() != com::FarrowTK::BattleNames::kBattleScene) return nullptr;
+        if (engine.activeSceneName() != com::FarrowTK::SharedNames::kBattleScene) return nullptr;
         const auto* manager = com::FarrowTK::GameMgr::instanceOrNull();
         if (!manager) return nullptr;
         return stageScenery(manager->gameSandboxMode ? std::string("SANDBOX") : manager->currStage);

@@ -1,11 +1,10 @@
 #pragma once
-// Tags, messages and scene names the battle's objects use to find and reach each other.
+// Tags and messages the battle's objects use to find and reach each other.
 
 #include <string_view>
 
 namespace com::FarrowTK::BattleNames {
 
-inline constexpr std::string_view kBattleScene = "5_SCENE_Game";
 inline constexpr std::string_view kGameControllerTag = "GameController";
 inline constexpr std::string_view kUnitTag = "AI";
 inline constexpr std::string_view kGoalSpherePlayerTag = "GoalSphere-Player";
@@ -13,7 +12,6 @@ inline constexpr std::string_view kGoalSphereEnemyTag = "GoalSphere-Enemy";
 inline constexpr std::string_view kPreStartEndMessage = "TKPreStartEndEvent";
 inline constexpr std::string_view kVictoryDanceMessage = "VictoryDance";
 inline constexpr std::string_view kSandboxStage = "SANDBOX";
-inline constexpr std::string_view kAdManagerObject = "AdmobAdMgr";
 inline constexpr std::string_view kHealthbarResource = "Healthbar Prefab";
 
 // The goal tag a unit on the named physics layer walks to.

@@ -11,6 +11,7 @@
 #include "engine/ui/UILabel.h"
 #include "services/FarrowAdMobMgr.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
@@ -28,7 +29,7 @@ void GameController::Start() {
     manager.gameType = GameType::Game;
     sandboxMode = manager.gameSandboxMode;
 
-    admobAdObject = engine().find(std::string(BattleNames::kAdManagerObject));
+    admobAdObject = engine().find(std::string(SharedNames::kAdManagerObject));
     registerWithAdManager();
 
     engine().time().setTimeScale(0.0f);

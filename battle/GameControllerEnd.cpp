@@ -14,31 +14,12 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIView.h"
+#include "engine/ui/ViewSteps.h"
 #include "state/GameMgr.h"
 
 namespace com::FarrowTK {
 
 namespace {
-
-void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (auto* o = object.get()) o->setActive(active);
-}
-
-void setButtonActive(const engine::Ref<engine::UIButton>& button, bool active) {
-    if (auto* b = button.get()) b->gameObject().setActive(active);
-}
-
-void show(const engine::Ref<engine::UIView>& view) {
-    if (auto* v = view.get()) v->show();
-}
-
-void hide(const engine::Ref<engine::UIView>& view) {
-    if (auto* v = view.get()) v->hide();
-}
-
-void setText(const engine::Ref<engine::UILabel>& label, std::string text) {
-    if (auto* l = label.get()) l->text = std::move(text);
-}
 
 // The result panels pop up from a flat line: every tween of the end sequence runs in real time.
 void snapPanelShut(engine::Tweens& tweens, const engine::Ref<engine::GameObject>& panel) {
@@ -60,8 +41,8 @@ void GameController::startStageCompleteSuccess() { runRealtime(_startStageComple
 
 engine::Routine GameController::_startStageCompleteSuccess() {
     broadcastToUnits(std::string(BattleNames::kVictoryDanceMessage));
-    setActive(mainCameraGrp, false);
-    setActive(victoryCameraGrp, true);
+    engine::setActive(mainCameraGrp, false);
+    engine::setActive(victoryCameraGrp, true);
     playOnSceneSource(soundVictory);
     co_await engine::waitForSeconds(5.0f);
     if (currStage == BattleNames::kSandboxStage) {
@@ -73,9 +54,9 @@ engine::Routine GameController::_startStageCompleteSuccess() {
 }
 
 engine::Routine GameController::_showStageCompleteSuccess() {
-    show(viewStageCompleteSuccess);
-    setButtonActive(btnSelectStage, false);
-    setButtonActive(btnHome, false);
+    engine::show(viewStageCompleteSuccess);
+    engine::setActive(btnSelectStage, false);
+    engine::setActive(btnHome, false);
     auto& tweens = engine().system<engine::Tweens>();
     snapPanelShut(tweens, popupPanelStageCompleteSuccess);
     fadeBackdrop(tweens, backFadeStageCompleteSuccess, 0.0f, 0.0f);
@@ -97,7 +78,7 @@ engine::Routine GameController::_startSequenceStageCompleteSuccess() {
 engine::Routine GameController::_CreateStar() {
     GameMgr& manager = GameMgr::Instance();
     const auto showStar = [this](int k) {
-        setActive(starsStageCompleteSuccess[static_cast<std::size_t>(k - 1)], true);
+        engine::setActive(starsStageCompleteSuccess[static_cast<std::size_t>(k - 1)], true);
     };
 
     showStar(1);
@@ -149,7 +130,7 @@ engine::Routine GameController::_CalculateCoins() {
     battleResult_.coinsComputed = true;
 
     for (const int value : StageRewards::countUpValues(gameCoins)) {
-        setText(txt_GameCoins, StageRewards::formatN0(value));
+        engine::setText(txt_GameCoins, StageRewards::formatN0(value));
         co_await engine::waitForOneFrame();
     }
     co_await engine::waitForOneFrame();
@@ -170,8 +151,8 @@ engine::Routine GameController::_CheckUnlockedNewUnit() {
                 case StageRewards::UnlockSprite::Bazooka: image->sprite = unitBazooka; break;
             }
         }
-        setText(text_NewUnit, std::string(unlock->text));
-        show(viewUnlockedNewUnit);
+        engine::setText(text_NewUnit, std::string(unlock->text));
+        engine::show(viewUnlockedNewUnit);
         manager.saveUnitUnlockStatus(key, "Yea");
         battleResult_.awaitingPlayer = true;
     } else {
@@ -181,14 +162,14 @@ engine::Routine GameController::_CheckUnlockedNewUnit() {
 }
 
 void GameController::hideViewUnlockedNewUnit() {
-    hide(viewUnlockedNewUnit);
+    engine::hide(viewUnlockedNewUnit);
     runRealtime(_ShowViewDoubleCoins());
 }
 
 void GameController::showStageCompleteFail() {
-    show(viewStageCompleteFail);
-    setButtonActive(btnSelectStageFail, false);
-    setButtonActive(btnHomeFail, false);
+    engine::show(viewStageCompleteFail);
+    engine::setActive(btnSelectStageFail, false);
+    engine::setActive(btnHomeFail, false);
     auto& tweens = engine().system<engine::Tweens>();
     snapPanelShut(tweens, popupPanelStageCompleteFail);
     fadeBackdrop(tweens, backFadeStageCompleteFail, 0.0f, 0.0f);
@@ -210,7 +191,7 @@ engine::Routine GameController::_CalculateCoinsFail() {
     for (const int value : StageRewards::countUpValues(GameMgr::Instance().onHold_Coins)) {
         std::string text = StageRewards::formatN0(value);
         text.insert(text.begin(), '-');
-        setText(txt_GameCoinsFail, std::move(text));
+        engine::setText(txt_GameCoinsFail, std::move(text));
         co_await engine::waitForOneFrame();
     }
     co_await engine::waitForOneFrame();
@@ -219,7 +200,7 @@ engine::Routine GameController::_CalculateCoinsFail() {
 }
 
 engine::Routine GameController::_showStageCompleteSandbox() {
-    show(viewStageCompleteSandbox);
+    engine::show(viewStageCompleteSandbox);
     auto& tweens = engine().system<engine::Tweens>();
     snapPanelShut(tweens, popupPanelStageCompleteSandbox);
     fadeBackdrop(tweens, backFadeStageCompleteSandbox, 0.0f, 0.0f);

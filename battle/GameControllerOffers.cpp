@@ -15,46 +15,24 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
+#include "engine/ui/ViewSteps.h"
 #include "services/FarrowAdMobMgr.h"
 #include "state/Balance.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
 namespace {
-
-constexpr const char* kSelectStageScene = "3_SCENE_SelectStage";
-constexpr const char* kSandboxScene = "6_SCENE_Sandbox";
-constexpr const char* kTitleScene = "2_SCENE_Title";
-
-void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (auto* o = object.get()) o->setActive(active);
-}
-
-void setButtonActive(const engine::Ref<engine::UIButton>& button, bool active) {
-    if (auto* b = button.get()) b->gameObject().setActive(active);
-}
-
-void show(const engine::Ref<engine::UIView>& view) {
-    if (auto* v = view.get()) v->show();
-}
-
-void hide(const engine::Ref<engine::UIView>& view) {
-    if (auto* v = view.get()) v->hide();
-}
-
-void setText(const engine::Ref<engine::UILabel>& label, std::string text) {
-    if (auto* l = label.get()) l->text = std::move(text);
-}
 
 // An offer's video option is shown only while an advert is ready; otherwise the next one is asked
 // for. Without the advertising manager the section keeps its scene state.
 void followAdvertState(FarrowAdMobMgr* ads, const engine::Ref<engine::GameObject>& videoSection) {
     if (!ads) return;
     if (ads->getRewardedAdLoaded()) {
-        setActive(videoSection, true);
+        engine::setActive(videoSection, true);
     } else {
-        setActive(videoSection, false);
+        engine::setActive(videoSection, false);
         ads->RequestRewardedAd();
     }
 }
@@ -89,9 +67,9 @@ FarrowAdMobMgr* GameController::adManager() const {
 
 engine::Routine GameController::_ShowViewDoubleCoins() {
     stageCompleted = true;
-    setText(text_DoubleCoins, "Double " + std::to_string(gameCoins) + " Coins for " +
-                                  std::to_string(saturatingAdd(gameCoins, gameCoins)) + " Coins?");
-    show(viewDoubleCoins);
+    engine::setText(text_DoubleCoins, "Double " + std::to_string(gameCoins) + " Coins for " +
+                                          std::to_string(saturatingAdd(gameCoins, gameCoins)) + " Coins?");
+    engine::show(viewDoubleCoins);
     followAdvertState(adManager(), videoSectionStageCompleteSuccess);
     battleResult_.awaitingPlayer = true;
     co_await engine::waitForOneFrame();
@@ -99,8 +77,8 @@ engine::Routine GameController::_ShowViewDoubleCoins() {
 
 engine::Routine GameController::_ShowViewHalfCoinsLost() {
     stageCompleted = true;
-    setText(text_HalfCoins, "Save 50% for " + std::to_string(GameMgr::Instance().onHold_Coins) + " Coins?");
-    show(viewHalfCoins);
+    engine::setText(text_HalfCoins, "Save 50% for " + std::to_string(GameMgr::Instance().onHold_Coins) + " Coins?");
+    engine::show(viewHalfCoins);
     followAdvertState(adManager(), videoSectionStageCompleteFail);
     battleResult_.awaitingPlayer = true;
     co_await engine::waitForOneFrame();
@@ -124,13 +102,13 @@ void GameController::settleBattleCoins(int amount) {
 
 void GameController::creditDoubledReward() {
     gameCoins = saturatingAdd(gameCoins, gameCoins);
-    setText(txt_GameCoins, StageRewards::formatN0(gameCoins));
+    engine::setText(txt_GameCoins, StageRewards::formatN0(gameCoins));
     settleBattleCoins(saturatingAdd(gameCoins, GameMgr::Instance().onHold_Coins));
     hideViewDoubleCoins();
 }
 
 void GameController::creditHeldCoins() {
-    setText(txt_GameCoinsFail, "0");
+    engine::setText(txt_GameCoinsFail, "0");
     settleBattleCoins(GameMgr::Instance().onHold_Coins);
     hideViewHalfCoinsLost();
 }
@@ -185,20 +163,20 @@ void GameController::answerWithGem(void (GameController::*closeOffer)(), void (G
 }
 
 void GameController::hideViewDoubleCoins() {
-    hide(viewDoubleCoins);
-    setButtonActive(btnSelectStage, true);
-    setButtonActive(btnHome, true);
+    engine::hide(viewDoubleCoins);
+    engine::setActive(btnSelectStage, true);
+    engine::setActive(btnHome, true);
     settleBattleCoins(saturatingAdd(gameCoins, GameMgr::Instance().onHold_Coins));  // nothing when already settled
-    show(viewStageCompleteSuccess);
+    engine::show(viewStageCompleteSuccess);
 }
 
 void GameController::hideViewHalfCoinsLost() {
-    hide(viewHalfCoins);
-    setButtonActive(btnSelectStageFail, true);
-    setButtonActive(btnHomeFail, true);
+    engine::hide(viewHalfCoins);
+    engine::setActive(btnSelectStageFail, true);
+    engine::setActive(btnHomeFail, true);
     // Declining forfeits the held coins: the battle's coins are settled at nothing.
     settleBattleCoins(0);
-    show(viewStageCompleteFail);
+    engine::show(viewStageCompleteFail);
 }
 
 // --- the video's outcome ------------------------------------------------------------------------
@@ -221,45 +199,45 @@ void GameController::completedVideoFail() {
     } else {
         hideViewHalfCoinsLost();
     }
-    show(viewVideoFail);
+    engine::show(viewVideoFail);
 }
 
 void GameController::hideViewVideoFail() {
-    hide(viewVideoFail);
+    engine::hide(viewVideoFail);
     if (gameWon) {
-        setButtonActive(btnSelectStage, true);
-        setButtonActive(btnHome, true);
-        show(viewStageCompleteSuccess);
+        engine::setActive(btnSelectStage, true);
+        engine::setActive(btnHome, true);
+        engine::show(viewStageCompleteSuccess);
     } else {
-        setButtonActive(btnSelectStageFail, true);
-        setButtonActive(btnHomeFail, true);
-        show(viewStageCompleteFail);
+        engine::setActive(btnSelectStageFail, true);
+        engine::setActive(btnHomeFail, true);
+        engine::show(viewStageCompleteFail);
     }
 }
 
 // --- the in-battle store ------------------------------------------------------------------------
 
 void GameController::showShopView() {
-    hide(gameWon ? viewDoubleCoins : viewHalfCoins);
-    show(viewTopElements);
-    show(viewShop);
+    engine::hide(gameWon ? viewDoubleCoins : viewHalfCoins);
+    engine::show(viewTopElements);
+    engine::show(viewShop);
 }
 
 void GameController::hideShopView() {
-    hide(viewShop);
-    hide(viewTopElements);
-    show(gameWon ? viewDoubleCoins : viewHalfCoins);
+    engine::hide(viewShop);
+    engine::hide(viewTopElements);
+    engine::show(gameWon ? viewDoubleCoins : viewHalfCoins);
 }
 
 void GameController::setPostPurchasePlayerCoinsText(int amount) {
     // The battle's store sells gems only; a coin line is still kept true to the stored balance.
     (void)amount;
-    setText(text_PlayerCoins, std::to_string(GameMgr::Instance().getNo_PlayerCoins()));
+    engine::setText(text_PlayerCoins, std::to_string(GameMgr::Instance().getNo_PlayerCoins()));
 }
 
 void GameController::setPostPurchasePlayerGemsText() {
     playerGems = GameMgr::Instance().getNo_PlayerGems();
-    setText(text_PlayerGems, std::to_string(playerGems));
+    engine::setText(text_PlayerGems, std::to_string(playerGems));
 }
 
 void GameController::playSoundBuy() { playOnSceneSource(soundBuy); }
@@ -267,18 +245,19 @@ void GameController::playSoundBuy() { playOnSceneSource(soundBuy); }
 // --- the ways out -------------------------------------------------------------------------------
 
 void GameController::toSelectStageScreen() {
-    leaveBattleTo(currStage == BattleNames::kSandboxStage ? kSandboxScene : kSelectStageScene);
+    leaveBattleTo(std::string(currStage == BattleNames::kSandboxStage ? SharedNames::kSandboxScene
+                                                                      : SharedNames::kSelectStageScene));
 }
 
-void GameController::toTitleScreen() { leaveBattleTo(kTitleScene); }
+void GameController::toTitleScreen() { leaveBattleTo(std::string(SharedNames::kTitleScene)); }
 
 void GameController::leaveBattleTo(const std::string& scene) {
     if (currStage == BattleNames::kSandboxStage) {
-        hide(viewStageCompleteSandbox);
+        engine::hide(viewStageCompleteSandbox);
     } else {
-        hide(gameWon ? viewStageCompleteSuccess : viewStageCompleteFail);
+        engine::hide(gameWon ? viewStageCompleteSuccess : viewStageCompleteFail);
     }
-    show(viewloadingText);
+    engine::show(viewloadingText);
     // The new scene replaces this one at the end of the frame.
     if (engine::UISceneLoader* loader = currSceneLoader.get()) {
         loader->loadScene(scene);

@@ -1,8 +1,8 @@
 #include "battle/TK_HB_Healthbar.h"
 
 #include "battle/BattleNames.h"
-#include "battle/TK_HB_HealthbarAnchor.h"
-#include "battle/TK_HB_HealthbarTracker.h"
+#include "battle/HealthbarAnchor.h"
+#include "battle/HealthbarTracker.h"
 #include "battle/TK_HB_Unit_Health.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -16,12 +16,12 @@ void TK_HB_Healthbar::Start() {
         engine().system<engine::Resources>().load(std::string(BattleNames::kHealthbarResource));
     if (!recipe) return;  // no bar template registered: the unit fights without a bar
 
-    TK_HB_HealthbarAnchor* anchor = gameObject().getComponentInChildren<TK_HB_HealthbarAnchor>();
+    HealthbarAnchor* anchor = gameObject().getComponentInChildren<HealthbarAnchor>();
     const engine::Vec3 at = anchor ? anchor->transform().position() : transform().position();
     engine::GameObject* bar = engine().instantiate(*recipe, at, engine::identityRotation());
     thisHealthbar = bar;
 
-    tracker_ = bar->getComponent<TK_HB_HealthbarTracker>();
+    tracker_ = bar->getComponent<HealthbarTracker>();
     if (!tracker_) return;
     tracker_->unit = &gameObject();
     if (auto* health = gameObject().getComponent<TK_HB_Unit_Health>()) health->healthBarHolder = tracker_->holder;
@@ -34,7 +34,7 @@ void TK_HB_Healthbar::Start() {
     if (anchor) tracker_->followPoint = &anchor->gameObject();
 }
 
-TK_HB_HealthbarTracker* TK_HB_Healthbar::tracker() const { return thisHealthbar ? tracker_ : nullptr; }
+HealthbarTracker* TK_HB_Healthbar::tracker() const { return thisHealthbar ? tracker_ : nullptr; }
 
 void TK_HB_Healthbar::Update() {
     // The look is set again only when it changed: the result is the same, at a fraction of the cost

@@ -18,7 +18,7 @@ class Transform;
 
 namespace com::FarrowTK {
 
-class TK_HB_HealthbarTracker;
+class HealthbarTracker;
 
 // A colour in the four-byte form of scene data.
 struct Color32 {
@@ -40,7 +40,7 @@ public:
     void Update() override;
 
     // The bar's tracker part (nullptr before the first frame or once the bar is gone).
-    TK_HB_HealthbarTracker* tracker() const;
+    HealthbarTracker* tracker() const;
     // Destroys the bar object (the unit's health ran out).
     void destroyBar();
 
@@ -49,7 +49,7 @@ private:
     engine::MeshRenderer* lifeBar_ = nullptr;
     engine::Renderer* breakFXChildRenderer_ = nullptr;
     engine::Transform* breakFXChild_ = nullptr;
-    TK_HB_HealthbarTracker* tracker_ = nullptr;
+    HealthbarTracker* tracker_ = nullptr;
     bool applied_ = false;
     Color32 appliedColor_;
     float appliedWidth_ = 0.0f;

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/WindowMode.h"
-#include "battle/BattleNames.h"
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void startBossBattle(engine::Engine& engine) {
     manager.noStickFootSoldier = 20;
     manager.noStickHandGun = 15;
     manager.noStickMachineGun = 15;
-    engine.loadSceneNow(std::string(com::FarrowTK::BattleNames::kBattleScene));
+    engine.loadSceneNow(std::string(com::FarrowTK::SharedNames::kBattleScene));
 }
 
 double percentile(std::vector<double> values, double share) {

@@ -30,6 +30,7 @@
 #include "engine/ui/UIView.h"
 #include "services/IAPManager_GameScene.h"
 #include "services/StoreCatalogue.h"
+#include "state/SharedNames.h"
 
 namespace content {
 
@@ -412,7 +413,7 @@ void buildBattleScene(engine::Engine& engine) {
 }
 
 void registerBattleScene(engine::Engine& engine) {
-    engine.registerScene(std::string(com::FarrowTK::BattleNames::kBattleScene), buildBattleScene);
+    engine.registerScene(std::string(com::FarrowTK::SharedNames::kBattleScene), buildBattleScene);
 }
 
 }  // namespace content

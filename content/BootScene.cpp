@@ -7,21 +7,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
-#include "frontend/FrontendNames.h"
 #include "frontend/LogoController.h"
 #include "services/FarrowAdMobMgr.h"
+#include "state/SharedNames.h"
 
 namespace content {
 
 namespace {
-using com::FarrowTK::FrontendNames::kBootScene;
-using com::FarrowTK::FrontendNames::kTitleScene;
+using com::FarrowTK::SharedNames::kBootScene;
+using com::FarrowTK::SharedNames::kTitleScene;
 using engine::Vec2;
 }  // namespace
 
 void buildBootScene(engine::Engine& engine) {
     // Made first, so that it is awake when the boot controller initialises it.
-    engine::GameObject* adManager = engine.createObject(com::FarrowTK::FarrowAdMobMgr::kObjectName);
+    engine::GameObject* adManager = engine.createObject(std::string(com::FarrowTK::SharedNames::kAdManagerObject));
     adManager->addComponent<com::FarrowTK::FarrowAdMobMgr>();
 
     ScreenBuilder ui(engine);

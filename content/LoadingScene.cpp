@@ -8,8 +8,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
-#include "frontend/FrontendNames.h"
 #include "frontend/LoadingController.h"
+#include "state/SharedNames.h"
 
 namespace content {
 
@@ -39,7 +39,7 @@ void buildLoadingScene(engine::Engine& engine) {
 }
 
 void registerLoadingScene(engine::Engine& engine) {
-    engine.registerScene(std::string(com::FarrowTK::FrontendNames::kLoadingScene), buildLoadingScene);
+    engine.registerScene(std::string(com::FarrowTK::SharedNames::kLoadingScene), buildLoadingScene);
 }
 
 }  // namespace content

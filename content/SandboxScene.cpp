@@ -12,6 +12,7 @@
 #include "preparation/PreparationNames.h"
 #include "preparation/SandboxSelectStageController.h"
 #include "services/SandboxIAPManager.h"
+#include "state/SharedNames.h"
 
 namespace content {
 
@@ -136,7 +137,7 @@ void buildSandboxScene(engine::Engine& engine) {
 }
 
 void registerSandboxScene(engine::Engine& engine) {
-    engine.registerScene(std::string(com::FarrowTK::PreparationNames::kSandboxScene), buildSandboxScene);
+    engine.registerScene(std::string(com::FarrowTK::SharedNames::kSandboxScene), buildSandboxScene);
 }
 
 }  // namespace content

@@ -18,6 +18,7 @@
 #include "preparation/SelectStageController.h"
 #include "preparation/Stage.h"
 #include "services/IAPManager.h"
+#include "state/SharedNames.h"
 
 namespace content {
 
@@ -183,7 +184,7 @@ void buildSelectStageScene(engine::Engine& engine) {
 }
 
 void registerSelectStageScene(engine::Engine& engine) {
-    engine.registerScene(std::string(com::FarrowTK::PreparationNames::kSelectStageScene), buildSelectStageScene);
+    engine.registerScene(std::string(com::FarrowTK::SharedNames::kSelectStageScene), buildSelectStageScene);
 }
 
 }  // namespace content

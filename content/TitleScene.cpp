@@ -9,8 +9,8 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
-#include "frontend/FrontendNames.h"
 #include "frontend/TitleController.h"
+#include "state/SharedNames.h"
 
 namespace content {
 
@@ -234,7 +234,7 @@ void buildTitleScene(engine::Engine& engine) {
 }
 
 void registerTitleScene(engine::Engine& engine) {
-    engine.registerScene(std::string(com::FarrowTK::FrontendNames::kTitleScene), buildTitleScene);
+    engine.registerScene(std::string(com::FarrowTK::SharedNames::kTitleScene), buildTitleScene);
 }
 
 }  // namespace content

@@ -14,6 +14,7 @@
 #include "preparation/SoldierKinds.h"
 #include "preparation/TrainingController.h"
 #include "services/IAPManager.h"
+#include "state/SharedNames.h"
 
 namespace content {
 
@@ -141,7 +142,7 @@ void buildTrainingScene(engine::Engine& engine) {
 }
 
 void registerTrainingScene(engine::Engine& engine) {
-    engine.registerScene(std::string(com::FarrowTK::PreparationNames::kTrainingScene), buildTrainingScene);
+    engine.registerScene(std::string(com::FarrowTK::SharedNames::kTrainingScene), buildTrainingScene);
 }
 
 }  // namespace content

@@ -4,7 +4,7 @@
 
 #include "battle/MeleeWeaponController.h"
 #include "battle/TK_HB_Healthbar.h"
-#include "battle/TK_HB_HealthbarAnchor.h"
+#include "battle/HealthbarAnchor.h"
 #include "battle/TK_HB_Unit_Health.h"
 #include "battle/TK_ProjectileMain.h"
 #include "battle/UnitController.h"
@@ -224,7 +224,7 @@ void buildUnit(engine::GameObject& root, const UnitRow& row, const UnitClips& cl
     unit->holderMeleeWeapon = &weapon;
 
     unit->meleeHitEffectLocator = &child(root, "MeleeHitFXLocator", kMeleeHitPoint).transform();
-    child(root, "HealthbarAnchor", kHealthbarPoint).addComponent<TK_HB_HealthbarAnchor>();
+    child(root, "HealthbarAnchor", kHealthbarPoint).addComponent<HealthbarAnchor>();
     auto* body = child(root, "Body").addComponent<engine::SkinnedMeshRenderer>(row.figure);
     body->material().color = engine::Color(row.red, row.green, row.blue, 1.0f);
 

@@ -5,8 +5,8 @@
 #include "battle/BattleNames.h"
 #include "battle/TK_DestroyMe.h"
 #include "battle/TK_ExplodingProjectile.h"
-#include "battle/TK_HB_HealthbarTracker.h"
-#include "battle/TK_PlayParticlesOnSpawn.h"
+#include "battle/HealthbarTracker.h"
+#include "battle/PlayParticlesOnSpawn.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
@@ -50,7 +50,7 @@ engine::Template pooledEffect(const char* name, const char* pool, float lifetime
                 fx->startColor = color;
                 fx->startSize = engine::Vec3(size);
                 fx->material().color = color;
-                root.addComponent<com::FarrowTK::TK_PlayParticlesOnSpawn>();
+                root.addComponent<com::FarrowTK::PlayParticlesOnSpawn>();
                 root.addComponent<TK_DestroyMe>(lifetime, poolName);
             }};
 }
@@ -79,7 +79,7 @@ engine::Template projectile(const char* name, bool pooled, float lifetime) {
 // shake) > "Holder" (scaled by health) > "LifeBar"; root > "BreakFX" (the chunk thrown off at a
 // hit) > "BreakFXChunk" (its renderer).
 void buildHealthbar(engine::GameObject& root) {
-    auto* tracker = root.addComponent<com::FarrowTK::TK_HB_HealthbarTracker>();
+    auto* tracker = root.addComponent<com::FarrowTK::HealthbarTracker>();
     root.addComponent<engine::Shake>();
     auto& holder = child(root, "Holder");
     auto& lifeBar = child(holder, "LifeBar");

@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UISceneLoader.h"
-#include "frontend/FrontendNames.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
@@ -20,7 +20,7 @@ void LoadingController::MyUpdate() {
     if (fakeTimer < 0.0f) {
         fakeTimer = kAfterRequest;  // the step keeps running until the scene changes
         if (engine::UISceneLoader* loader = currSceneLoader.get())
-            loader->loadScene(std::string(FrontendNames::kBattleScene));
+            loader->loadScene(std::string(SharedNames::kBattleScene));
     }
 }
 

@@ -9,23 +9,16 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
-#include "frontend/FrontendNames.h"
+#include "engine/ui/ViewSteps.h"
 #include "frontend/LinkOpener.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
 #include "state/SettingsStore.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
 namespace {
-
-void setShown(const engine::Ref<engine::UIView>& view, bool shown) {
-    if (engine::UIView* v = view.get()) v->setVisible(shown);
-}
-
-void setText(const engine::Ref<engine::UILabel>& label, std::string text) {
-    if (engine::UILabel* l = label.get()) l->text = std::move(text);
-}
 
 // "1" or "-1" (the panel's buttons); anything else is no step.
 int steps(const std::string& argument) {
@@ -38,9 +31,7 @@ int steppedVolume(int volume, const std::string& argument) {
     return std::clamp(volume + steps(argument) * PlayerSettings::kVolumeStep, 0, PlayerSettings::kMaxVolume);
 }
 
-void deactivate(const engine::Ref<engine::GameObject>& object) {
-    if (engine::GameObject* o = object.get()) o->setActive(false);
-}
+void deactivate(const engine::Ref<engine::GameObject>& object) { engine::setActive(object, false); }
 
 }  // namespace
 
@@ -85,14 +76,14 @@ void TitleController::Start() {
 engine::Routine TitleController::_showTitle() {
     if (getAcceptPrivacyPolicy() != kAccepted) {
         showMenu(false);
-        setShown(acceptPolicy, true);
+        engine::setShown(acceptPolicy, true);
     }
     co_await engine::waitForOneFrame();
 }
 
 void TitleController::showMenu(bool shown) {
-    setShown(title, shown);
-    setShown(bottomElements, shown);
+    engine::setShown(title, shown);
+    engine::setShown(bottomElements, shown);
 }
 
 void TitleController::load(std::string_view scene) {
@@ -101,62 +92,63 @@ void TitleController::load(std::string_view scene) {
 
 void TitleController::toStageSelectScreen() {
     showMenu(false);
-    setShown(loadingText, true);
-    load(FrontendNames::kSelectStageScene);
+    engine::setShown(loadingText, true);
+    load(SharedNames::kSelectStageScene);
 }
 
 void TitleController::toTrainingScreen() {
     showMenu(false);
-    setShown(loadingText, true);
+    engine::setShown(loadingText, true);
     GameMgr::Instance().setGameTrainingModeSelectStage(true);
-    load(FrontendNames::kTrainingScene);
+    load(SharedNames::kTrainingScene);
 }
 
 void TitleController::toSandboxSelectScreen() {
     showMenu(false);
     GameMgr& manager = GameMgr::Instance();
     if (manager.getGameSandboxModeUnlocked() <= 0) {
-        setShown(sandboxLocked, true);
+        engine::setShown(sandboxLocked, true);
         return;
     }
-    setShown(loadingText, true);
+    engine::setShown(loadingText, true);
     manager.setGameSandboxModeSelectStage(true);
-    load(FrontendNames::kSandboxScene);
+    load(SharedNames::kSandboxScene);
 }
 
 void TitleController::hideSandboxLocked() {
     showMenu(true);
-    setShown(sandboxLocked, false);
+    engine::setShown(sandboxLocked, false);
 }
 
 void TitleController::showSettingsMenu() {
     showMenu(false);
     showSettings();
-    setShown(settingsMenu, true);
+    engine::setShown(settingsMenu, true);
 }
 
 void TitleController::hideSettingsMenu() {
     showMenu(true);
-    setShown(settingsMenu, false);
+    engine::setShown(settingsMenu, false);
 }
 
 void TitleController::showCredits() {
-    setShown(settingsMenu, false);
-    setShown(credits, true);
+    engine::setShown(settingsMenu, false);
+    engine::setShown(credits, true);
 }
 
 void TitleController::hideCredits() {
-    setShown(credits, false);
-    setShown(settingsMenu, true);
+    engine::setShown(credits, false);
+    engine::setShown(settingsMenu, true);
 }
 
 void TitleController::showSettings() {
     const PlayerSettings& settings = engine().system<SettingsStore>().current();
-    setText(text_EffectsVolume, std::to_string(settings.effectsVolume) + "%");
-    setText(text_MusicVolume, std::to_string(settings.musicVolume) + "%");
-    setText(text_Sound, settings.soundOn ? "On" : "Off");
-    setText(text_Display, settings.fullScreen ? "Full Screen" : "Window");
-    setText(text_WindowSize, std::to_string(settings.window.width) + " x " + std::to_string(settings.window.height));
+    engine::setText(text_EffectsVolume, std::to_string(settings.effectsVolume) + "%");
+    engine::setText(text_MusicVolume, std::to_string(settings.musicVolume) + "%");
+    engine::setText(text_Sound, settings.soundOn ? "On" : "Off");
+    engine::setText(text_Display, settings.fullScreen ? "Full Screen" : "Window");
+    engine::setText(text_WindowSize,
+                    std::to_string(settings.window.width) + " x " + std::to_string(settings.window.height));
 }
 
 void TitleController::changeSettings(const std::function<void(PlayerSettings&)>& edit) {
@@ -191,7 +183,7 @@ void TitleController::acceptPrivacyPolicy() {
     engine::KeyValueStore& store = engine().prefs();
     store.setString(Constants::ACCEPT_PRIVACY_POLICY, kAccepted);
     store.flush();
-    setShown(acceptPolicy, false);
+    engine::setShown(acceptPolicy, false);
     showMenu(true);
 }
 

@@ -1,24 +1,15 @@
 #pragma once
-// Scene names, tags, object names and fixed texts the preparation screens use.
+// Tags, object names and fixed texts the preparation screens use.
 
 #include <string>
 #include <string_view>
 
 namespace com::FarrowTK::PreparationNames {
 
-inline constexpr std::string_view kTitleScene = "2_SCENE_Title";
-inline constexpr std::string_view kSelectStageScene = "3_SCENE_SelectStage";
-inline constexpr std::string_view kTrainingScene = "4_SCENE_Training";
-inline constexpr std::string_view kBattleScene = "5_SCENE_Game";
-inline constexpr std::string_view kSandboxScene = "6_SCENE_Sandbox";
-
 // The store managers find their screen by these tags.
 inline constexpr std::string_view kSelectStageControllerTag = "SelectStageController";
 inline constexpr std::string_view kTrainingControllerTag = "TrainingController";
 inline constexpr std::string_view kSandboxSelectStageControllerTag = "SandboxSelectStageController";
-
-// The advertising manager's object, kept alive from the boot scene on.
-inline constexpr std::string_view kAdManagerObject = "AdmobAdMgr";
 
 inline constexpr std::string_view kStageStarKeyPrefix = "CLEARED_STAGE_";
 inline constexpr std::string_view kFreeTonberryStage = "1_3";

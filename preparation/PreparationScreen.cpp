@@ -11,11 +11,12 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
-#include "preparation/PreparationNames.h"
+#include "engine/ui/ViewSteps.h"
 #include "preparation/PreparationRules.h"
 #include "services/FarrowAdMobMgr.h"
 #include "state/Balance.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
@@ -44,24 +45,20 @@ PreparationScreen::PreparationScreen() {
 
 // --- small helpers --------------------------------------------------------------------------
 
-void PreparationScreen::setShown(const engine::Ref<engine::UIView>& view, bool shown) {
-    if (engine::UIView* v = view.get()) v->setVisible(shown);
-}
+void PreparationScreen::setShown(const engine::Ref<engine::UIView>& view, bool shown) { engine::setShown(view, shown); }
 
 void PreparationScreen::setShown(const engine::Ref<engine::UIButton>& button, bool shown) {
-    if (engine::UIButton* b = button.get()) b->gameObject().setActive(shown);
+    engine::setActive(button, shown);
 }
 
 void PreparationScreen::setShown(const engine::Ref<engine::UIImage>& image, bool shown) {
-    if (engine::UIImage* i = image.get()) i->gameObject().setActive(shown);
+    engine::setActive(image, shown);
 }
 
-void PreparationScreen::setShown(const ObjectRef& object, bool shown) {
-    if (engine::GameObject* o = object.get()) o->setActive(shown);
-}
+void PreparationScreen::setShown(const ObjectRef& object, bool shown) { engine::setActive(object, shown); }
 
 void PreparationScreen::setText(const engine::Ref<engine::UILabel>& label, const std::string& text) {
-    if (engine::UILabel* l = label.get()) l->text = text;
+    engine::setText(label, text);
 }
 
 void PreparationScreen::playOnSceneSource(const SoundClip& clip) {
@@ -87,7 +84,7 @@ FarrowAdMobMgr* PreparationScreen::adManager() const {
 
 void PreparationScreen::connectToAdManager(GameType screenKind) {
     GameMgr::Instance().gameType = screenKind;
-    admobAdObject = engine().find(std::string(PreparationNames::kAdManagerObject));
+    admobAdObject = engine().find(std::string(SharedNames::kAdManagerObject));
     if (FarrowAdMobMgr* manager = adManager()) registerWithAdManager(*manager);
     refreshVideoButton();
 }

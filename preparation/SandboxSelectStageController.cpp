@@ -11,6 +11,7 @@
 #include "preparation/SoldierKinds.h"
 #include "services/FarrowAdMobMgr.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
@@ -146,7 +147,7 @@ void SandboxSelectStageController::toTitleScreen() {
     setShown(viewTopElements, false);
     setShown(viewSelectChar, false);
     setShown(loadingText, true);
-    loadNextScene(PreparationNames::kTitleScene);
+    loadNextScene(SharedNames::kTitleScene);
 }
 
 void SandboxSelectStageController::toGameScreen() {
@@ -174,7 +175,7 @@ engine::Routine SandboxSelectStageController::_toGameScreenFinal() {
     manager.noEnemyUnits = maxUnitsEnemy;
     for (std::size_t i = 0; i < kKindCount; ++i) manager.*fields(i).managerCount = this->*fields(i).count;
 
-    loadNextScene(PreparationNames::kBattleScene);
+    loadNextScene(SharedNames::kBattleScene);
     co_await engine::waitForOneFrame();
 }
 

@@ -18,6 +18,7 @@
 #include "state/Balance.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
@@ -198,7 +199,7 @@ void SelectStageController::toTitleScreen() {
     setShown(viewMain, false);
     setShown(viewSelectChar, false);
     setShown(loadingText, true);
-    loadNextScene(PreparationNames::kTitleScene);
+    loadNextScene(SharedNames::kTitleScene);
 }
 
 void SelectStageController::toGameScreen() {
@@ -253,7 +254,7 @@ engine::Routine SelectStageController::_toGameScreenFinal() {
     manager.noPlayerUnits = maxUnits;
     for (std::size_t i = 0; i < kSoldierKinds.size(); ++i) manager.*kSoldierKinds[i].count = unitCount(i);
 
-    loadNextScene(PreparationNames::kBattleScene);
+    loadNextScene(SharedNames::kBattleScene);
 }
 
 }  // namespace com::FarrowTK

@@ -14,6 +14,7 @@
 #include "services/FarrowAdMobMgr.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
@@ -235,7 +236,7 @@ void TrainingController::toTitleScreen() {
     setShown(viewTopElements, false);
     setShown(viewSelectChar, false);
     setShown(loadingText, true);
-    loadNextScene(PreparationNames::kTitleScene);
+    loadNextScene(SharedNames::kTitleScene);
 }
 
 }  // namespace com::FarrowTK

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace com::FarrowTK {
 
@@ -12,7 +13,7 @@ const std::string FarrowAdMobMgr::MY_REWARDED_AD_UNIT_ID = build_settings::kAdUn
 const std::string FarrowAdMobMgr::MY_REWARDED_AD_UNIT_ID_IOS = "unused-ios-rewarded-unit";
 
 FarrowAdMobMgr* FarrowAdMobMgr::find(engine::Engine& engine) {
-    engine::GameObject* object = engine.find(kObjectName);
+    engine::GameObject* object = engine.find(std::string(SharedNames::kAdManagerObject));
     return object ? object->getComponent<FarrowAdMobMgr>() : nullptr;
 }
 

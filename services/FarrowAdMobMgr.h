@@ -25,7 +25,6 @@ public:
     static const std::string MY_REWARDED_AD_UNIT_ID_IOS;  // another platform's unit; unused here
 
     // The name of the object the manager sits on, by which every screen finds it.
-    static constexpr const char* kObjectName = "AdmobAdMgr";
     // The two partner networks whose consent settings init() declares, and their settings.
     static constexpr const char* kFirstPartnerNetwork = "partner-network-1";
     static constexpr const char* kGdprBehaviouralConsent = "gdpr.consent-behavioural-data";

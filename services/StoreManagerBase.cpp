@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UIView.h"
+#include "engine/ui/ViewSteps.h"
 #include "services/StoreLog.h"
 #include "state/Balance.h"
 #include "state/GameMgr.h"
@@ -130,13 +131,9 @@ void StoreManagerBase::OnDeferred(const engine::Product& item) { storeLog("Purch
 
 // --- result views of the preparation screens -------------------------------------------------
 
-void StoreManagerBase::show(const engine::Ref<engine::UIView>& view) {
-    if (engine::UIView* v = view.get()) v->show();
-}
+void StoreManagerBase::show(const engine::Ref<engine::UIView>& view) { engine::show(view); }
 
-void StoreManagerBase::hide(const engine::Ref<engine::UIView>& view) {
-    if (engine::UIView* v = view.get()) v->hide();
-}
+void StoreManagerBase::hide(const engine::Ref<engine::UIView>& view) { engine::hide(view); }
 
 void StoreManagerBase::showViewSuccess() {
     if (StoreScreen* screen = storeScreen()) screen->playSoundBuy();

@@ -12,8 +12,8 @@
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
-#include "frontend/FrontendNames.h"
 #include "frontend/LinkOpener.h"
+#include "state/SharedNames.h"
 
 namespace app {
 
@@ -59,7 +59,7 @@ void startGame(engine::Engine& engine, std::unique_ptr<engine::KeyValueStore> st
     content::registerGameContent(engine);
     com::FarrowTK::LinkOpener::setMode(recordLinks ? com::FarrowTK::LinkOpener::Mode::Record
                                                    : com::FarrowTK::LinkOpener::Mode::Open);
-    engine.loadSceneNow(std::string(com::FarrowTK::FrontendNames::kBootScene));
+    engine.loadSceneNow(std::string(com::FarrowTK::SharedNames::kBootScene));
 }
 
 int runPlayCommand(const std::vector<std::string>& args) {

@@ -13,7 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "preparation/PreparationNames.h"
+#include "state/SharedNames.h"
 #include "services/LocalAdNetwork.h"
 #include "state/GameMgr.h"
 
@@ -25,7 +25,7 @@ using com::FarrowTK::GameController;
 using com::FarrowTK::UnitController;
 using com::FarrowTK::UnitList;
 using com::FarrowTK::UnitType;
-namespace names = com::FarrowTK::PreparationNames;
+namespace names = com::FarrowTK::SharedNames;
 
 constexpr float kSceneFade = 1.5f;
 constexpr float kStingFade = 0.8f;
@@ -103,7 +103,7 @@ MusicCue musicCueFor(std::string_view scene, bool battleOver, bool won) {
         return MusicCue::Menu;
     }
     // The loading screen between two scenes keeps what plays.
-    if (scene == "1_SCENE_Loading") return MusicCue::Keep;
+    if (scene == names::kLoadingScene) return MusicCue::Keep;
     return MusicCue::Silence;
 }
 

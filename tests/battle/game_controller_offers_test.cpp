@@ -23,6 +23,7 @@
 #include "services/LocalAdNetwork.h"
 #include "services/LocalPurchaseService.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 using com::FarrowTK::FarrowAdMobMgr;
 using com::FarrowTK::GameController;
@@ -61,7 +62,7 @@ protected:
 
     // The boot scene's advertising manager, initialised, its first advert answered.
     void addAdManager() {
-        engine::GameObject* object = engine.createObject(FarrowAdMobMgr::kObjectName);
+        engine::GameObject* object = engine.createObject(std::string(com::FarrowTK::SharedNames::kAdManagerObject));
         engine.dontDestroyOnLoad(object);
         ads = object->addComponent<FarrowAdMobMgr>();
         ads->init();

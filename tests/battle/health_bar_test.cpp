@@ -3,7 +3,7 @@
 
 #include "UnitFixture.h"
 #include "battle/TK_HB_Healthbar.h"
-#include "battle/TK_HB_HealthbarTracker.h"
+#include "battle/HealthbarTracker.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shake.h"
@@ -11,8 +11,8 @@
 namespace battle_test {
 namespace {
 
+using com::FarrowTK::HealthbarTracker;
 using com::FarrowTK::TK_HB_Healthbar;
-using com::FarrowTK::TK_HB_HealthbarTracker;
 using com::FarrowTK::TK_HB_Unit_Health;
 
 class HealthBar : public UnitFixture {
@@ -40,7 +40,7 @@ protected:
     UnitController* zombie = nullptr;
     TK_HB_Unit_Health* health = nullptr;
     TK_HB_Healthbar* bar = nullptr;
-    TK_HB_HealthbarTracker* tracker = nullptr;
+    HealthbarTracker* tracker = nullptr;
 };
 
 TEST_F(HealthBar, AHitShrinksTheHolderThrowsAChunkAndShakes) {

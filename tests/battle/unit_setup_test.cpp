@@ -4,7 +4,7 @@
 #include "UnitFixture.h"
 #include "battle/MeleeWeaponController.h"
 #include "battle/TK_HB_Healthbar.h"
-#include "battle/TK_HB_HealthbarAnchor.h"
+#include "battle/HealthbarAnchor.h"
 #include "battle/TK_ProjectileMain.h"
 #include "content/UnitClips.h"
 #include "engine/physics/Rigidbody.h"
@@ -61,7 +61,7 @@ TEST_F(UnitSetup, EveryKindHasItsPartsAndTheEventsOfItsClips) {
         EXPECT_FALSE(unit->holderMeleeWeapon->activeSelf());
         EXPECT_EQ(unit->holderMeleeWeapon->getComponent<com::FarrowTK::MeleeWeaponController>()->_unitController, unit);
         EXPECT_NE(unit->meleeHitEffectLocator, nullptr);
-        EXPECT_NE(object->getComponentInChildren<com::FarrowTK::TK_HB_HealthbarAnchor>(), nullptr);
+        EXPECT_NE(object->getComponentInChildren<com::FarrowTK::HealthbarAnchor>(), nullptr);
         EXPECT_NE(object->getComponentInChildren<engine::SkinnedMeshRenderer>(), nullptr);
         EXPECT_TRUE(endsWith(state(unit), "_PreStartIdle"));
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "frontend/FrontendNames.h"
+#include "state/SharedNames.h"
 #include "frontend/LoadingController.h"
 #include "FrontendFixture.h"
 
 using com::FarrowTK::LoadingController;
-namespace names = com::FarrowTK::FrontendNames;
+namespace names = com::FarrowTK::SharedNames;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/content/ContentBundle.h"
 #include "engine/core/GameObject.h"
-#include "frontend/FrontendNames.h"
+#include "state/SharedNames.h"
 #include "frontend/LogoController.h"
 #include "services/FarrowAdMobMgr.h"
 #include "services/LocalAdNetwork.h"
@@ -19,7 +19,7 @@
 
 using com::FarrowTK::FarrowAdMobMgr;
 using com::FarrowTK::GameMgr;
-namespace names = com::FarrowTK::FrontendNames;
+namespace names = com::FarrowTK::SharedNames;
 namespace fs = std::filesystem;
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISystem.h"
-#include "frontend/FrontendNames.h"
+#include "state/SharedNames.h"
 #include "frontend/LinkOpener.h"
 #include "frontend/TitleController.h"
 #include "state/GameMgr.h"
@@ -22,7 +22,7 @@
 using com::FarrowTK::GameMgr;
 using com::FarrowTK::LinkOpener;
 using com::FarrowTK::TitleController;
-namespace names = com::FarrowTK::FrontendNames;
+namespace names = com::FarrowTK::SharedNames;
 using Views = std::vector<std::string>;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "services/FarrowAdMobMgr.h"
 #include "services/LocalAdNetwork.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 using com::FarrowTK::FarrowAdMobMgr;
 using com::FarrowTK::GameMgr;
@@ -47,7 +48,8 @@ protected:
 
     engine::Engine engine;
     GameMgr& game = GameMgr::Instance();
-    FarrowAdMobMgr* ads = engine.createObject(FarrowAdMobMgr::kObjectName)->addComponent<FarrowAdMobMgr>();
+    FarrowAdMobMgr* ads =
+        engine.createObject(std::string(com::FarrowTK::SharedNames::kAdManagerObject))->addComponent<FarrowAdMobMgr>();
     LocalAdNetwork& network = engine.system<LocalAdNetwork>();
     RecordingScreen* screen = services_test::addScreen(engine, "TrainingController");
 };

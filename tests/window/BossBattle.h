@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "battle/BattleNames.h"
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/GameMgr.h"
+#include "state/SharedNames.h"
 
 namespace window_test {
 
@@ -24,7 +24,7 @@ inline std::unique_ptr<engine::Engine> bossBattle(int foot, int hand, int machin
     manager.noStickFootSoldier = foot;
     manager.noStickHandGun = hand;
     manager.noStickMachineGun = machine;
-    engine->loadSceneNow(std::string(com::FarrowTK::BattleNames::kBattleScene));
+    engine->loadSceneNow(std::string(com::FarrowTK::SharedNames::kBattleScene));
     return engine;
 }
 

@@ -1,10 +1,10 @@
-#include "battle/TK_HB_HealthbarTracker.h"
+#include "battle/HealthbarTracker.h"
 
 #include "engine/core/GameObject.h"
 
 namespace com::FarrowTK {
 
-void TK_HB_HealthbarTracker::LateUpdate() {
+void HealthbarTracker::LateUpdate() {
     engine::GameObject* point = followPoint.get();
     if (!point) return;
     // The anchor is normally a direct child of the unit: its world position without building the

@@ -5,6 +5,6 @@
 
 namespace com::FarrowTK {
 
-class TK_HB_HealthbarAnchor : public engine::Component {};
+class HealthbarAnchor : public engine::Component {};
 
 }  // namespace com::FarrowTK

@@ -14,7 +14,7 @@ class ParticleSystem;
 
 namespace com::FarrowTK {
 
-class TK_HB_HealthbarTracker : public engine::Component {
+class HealthbarTracker : public engine::Component {
 public:
     engine::Ref<engine::GameObject> unit;
     engine::Ref<engine::GameObject> followPoint;  // empty: the bar stays where it is

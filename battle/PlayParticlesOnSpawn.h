@@ -6,9 +6,9 @@
 
 namespace com::FarrowTK {
 
-class TK_PlayParticlesOnSpawn : public engine::Component {
+class PlayParticlesOnSpawn : public engine::Component {
 public:
-    TK_PlayParticlesOnSpawn();
+    PlayParticlesOnSpawn();
 };
 
 }  // namespace com::FarrowTK

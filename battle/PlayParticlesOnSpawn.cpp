@@ -1,4 +1,4 @@
-#include "battle/TK_PlayParticlesOnSpawn.h"
+#include "battle/PlayParticlesOnSpawn.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
@@ -12,7 +12,7 @@ void playAll(engine::GameObject& object) {
 }
 }  // namespace
 
-TK_PlayParticlesOnSpawn::TK_PlayParticlesOnSpawn() {
+PlayParticlesOnSpawn::PlayParticlesOnSpawn() {
     onMessage("OnSpawned", [this] { playAll(gameObject()); });
 }
 
