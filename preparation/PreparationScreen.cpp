@@ -2,6 +2,8 @@
 
 #include "preparation/PreparationScreen.h"
 
+#include "engine/core/Contract.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -225,6 +227,15 @@ void PreparationScreen::setPostPurchasePlayerCoinsText(int inVal) {
     playerCoins = saturatingAdd(playerCoins, inVal);
     playerCoinsTemp = playerCoins - unpaid;
     showCoinLine();
+    checkBalanceRule();
+}
+
+void PreparationScreen::checkBalanceRule() const {
+    if constexpr (engine::contract::checked()) {
+        const std::optional<long long> price = unpaidArmyPrice();
+        SL_ASSERT((!price || static_cast<long long>(playerCoins) - playerCoinsTemp == *price) &&
+                  "the balances differ by the price of the chosen units");
+    }
 }
 
 void PreparationScreen::setPostPurchasePlayerGemsText() {

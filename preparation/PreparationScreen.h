@@ -12,6 +12,7 @@
 // there (saturatingAdd) and the difference still holds.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,10 @@ protected:
     virtual bool playButtonOffered() const { return false; }
     // Writes this screen into its field of the advertising manager.
     virtual void registerWithAdManager(FarrowAdMobMgr& manager) = 0;
+    // The price of the units chosen and not yet paid, on the screens that choose an army.
+    virtual std::optional<long long> unpaidArmyPrice() const { return std::nullopt; }
+    // The balance rule, checked in debug builds: playerCoins - playerCoinsTemp is that price.
+    void checkBalanceRule() const;
 
     // Opening steps every screen shares: the screen kind into the game manager, the advertising
     // manager looked up and told about this screen, the video button shown or a video requested.

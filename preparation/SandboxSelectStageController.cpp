@@ -65,6 +65,12 @@ SandboxSelectStageController::SandboxSelectStageController() {
     addOperation("toGameScreen", [this] { toGameScreen(); });
 }
 
+std::optional<long long> SandboxSelectStageController::unpaidArmyPrice() const {
+    long long price = 0;
+    for (std::size_t i = 0; i < kKindCount; ++i) price += static_cast<long long>(unitCount(i)) * unitPriceOf(i);
+    return price;
+}
+
 int SandboxSelectStageController::unitCount(std::size_t kindIndex) const { return this->*fields(kindIndex).count; }
 
 int SandboxSelectStageController::unitPriceOf(std::size_t kindIndex) const {
@@ -124,6 +130,7 @@ void SandboxSelectStageController::addUnit(std::size_t kindIndex) {
     total += 1;
     showArmyLines(kindIndex);
     if (maxUnits > 0 && maxUnitsEnemy > 0) setShown(btnPlay, true);
+    checkBalanceRule();
 }
 
 void SandboxSelectStageController::minusUnit(std::size_t kindIndex) {
@@ -135,6 +142,7 @@ void SandboxSelectStageController::minusUnit(std::size_t kindIndex) {
     total -= 1;
     showArmyLines(kindIndex);
     if (maxUnits <= 0 || maxUnitsEnemy <= 0) setShown(btnPlay, false);
+    checkBalanceRule();
 }
 
 void SandboxSelectStageController::pressBackButton() {

@@ -102,6 +102,7 @@ protected:
     engine::UIView* mainView() const override { return viewSelectChar.get(); }
     bool playButtonOffered() const override { return maxUnits > 0 && maxUnitsEnemy > 0; }
     void registerWithAdManager(FarrowAdMobMgr& manager) override;
+    std::optional<long long> unpaidArmyPrice() const override;
 
 private:
     struct KindFields;

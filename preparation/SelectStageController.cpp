@@ -61,6 +61,13 @@ SelectStageController::SelectStageController() {
     addOperation("toGameScreen", [this] { toGameScreen(); });
 }
 
+std::optional<long long> SelectStageController::unpaidArmyPrice() const {
+    long long price = 0;
+    for (std::size_t i = 0; i < kSoldierKinds.size(); ++i)
+        price += static_cast<long long>(unitCount(i)) * unitPriceOf(i);
+    return price;
+}
+
 int SelectStageController::unitCount(std::size_t kindIndex) const { return this->*fields(kindIndex).count; }
 
 int SelectStageController::unitPriceOf(std::size_t kindIndex) const { return this->*fields(kindIndex).unitPrice; }
@@ -166,6 +173,7 @@ void SelectStageController::addUnit(std::size_t kindIndex) {
     maxUnits += 1;
     setText(text_MaxUnits, PreparationNames::maxUnitsText(maxUnits));
     if (maxUnits == 1) setShown(btnPlay, true);
+    checkBalanceRule();
 }
 
 void SelectStageController::minusUnit(std::size_t kindIndex) {
@@ -178,6 +186,7 @@ void SelectStageController::minusUnit(std::size_t kindIndex) {
     maxUnits -= 1;
     setText(text_MaxUnits, PreparationNames::maxUnitsText(maxUnits));
     if (maxUnits <= 0) setShown(btnPlay, false);
+    checkBalanceRule();
 }
 
 // --- leaving ----------------------------------------------------------------------------------

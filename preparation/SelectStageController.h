@@ -108,6 +108,7 @@ protected:
     engine::UIView* mainView() const override;
     bool playButtonOffered() const override { return maxUnits > 0; }
     void registerWithAdManager(FarrowAdMobMgr& manager) override;
+    std::optional<long long> unpaidArmyPrice() const override;
 
 private:
     struct KindFields;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/core/Contract.h"
+
 namespace engine {
 
 template <class T>
@@ -22,8 +24,17 @@ public:
         if (!raw_ || ptr_.expired() || raw_->isDestroyed()) return nullptr;
         return raw_;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through an empty reference is a caller's fault: check with get() or bool first.
+    T* operator->() const {
+        T* referee = get();
+        SL_ASSERT(referee != nullptr && "an empty Ref dereferenced");
+        return referee;
+    }
+    T& operator*() const {
+        T* referee = get();
+        SL_ASSERT(referee != nullptr && "an empty Ref dereferenced");
+        return *referee;
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() {
         ptr_.reset();

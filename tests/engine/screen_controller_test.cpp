@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/ScreenController.h"
 #include "engine/ui/UIButton.h"
+#include "support/ContractCounter.h"
 
 namespace {
 
@@ -40,7 +41,11 @@ TEST(ScreenController, ButtonsCallTheOperationTheyNameOnlyWhileTheirControllerLi
     auto* unknown = engine.createObject("btnMystery")->addComponent<engine::UIButton>("mystery");
     shop->bindButtons();
     EXPECT_TRUE(exchange->click());
-    EXPECT_FALSE(unknown->click()) << "a button naming no operation stays unbound";
+    {
+        const test_support::ContractCounter contracts;  // a layout fault, reported in debug builds
+        EXPECT_FALSE(unknown->click()) << "a button naming no operation stays unbound";
+        EXPECT_EQ(contracts.failures(), test_support::ContractCounter::expected(1));
+    }
     EXPECT_EQ(shop->calls, (std::vector<std::string>{"exchange 10"}));
 
     engine.destroy(controllerObject);
