@@ -77,6 +77,8 @@ public:
         return jsonText(figures);
     }
 
+    void act(engine::Engine& engine, engine::PlayerAction action) override { window_->act(engine, action); }
+
 private:
     std::unique_ptr<engine::GameWindow> window_;
 };

@@ -76,6 +76,12 @@ public:
         if (auto* network = engine_.findSystem<engine::LocalAdNetwork>()) network->closeShowing();
     }
 
+    // Collects the reward once the countdown has run out.
+    void confirm() override {
+        auto* network = engine_.findSystem<engine::LocalAdNetwork>();
+        if (network && network->secondsLeft() <= 0.0) network->finishShowing();
+    }
+
 private:
     engine::Engine& engine_;
 };
@@ -115,6 +121,10 @@ public:
 
     void back() override {
         if (auto* service = engine_.findSystem<engine::LocalPurchaseService>()) service->decline();
+    }
+
+    void confirm() override {
+        if (auto* service = engine_.findSystem<engine::LocalPurchaseService>()) service->approve();
     }
 
 private:

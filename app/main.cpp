@@ -21,8 +21,10 @@ constexpr const char* kHelp = R"(Stick Legion - stick-figure soldiers against zo
 
 usage:
   stick-legion [--data-dir DIR] [--seed N] [--window WxH]
-      play in a window, starting from the boot scene. Keys: Escape back, F11 or Alt+Enter full
-      screen, 1 to 4 speed 0.5x/1x/2x/4x (+ and - step), P pause, F3 frame statistics
+      play in a window, starting from the boot scene. Keys: Escape back, Tab / Shift+Tab / arrows
+      move the focus between the buttons and Enter presses the focused one, F11 or Alt+Enter full
+      screen, 1 to 4 speed 0.5x/1x/2x/4x (+ and - step), P pause, F3 frame statistics. A gamepad:
+      d-pad or left stick move the focus, A presses, B back, shoulder buttons slower / faster
   stick-legion prefs [--data-dir DIR] dump | get KEY | get-raw KEY | set KEY VALUE | set-raw KEY TEXT
       the save inspector: get/set use the key's value form (plain int, plain text, enciphered int,
       enciphered text; unknown keys are enciphered text); get-raw/set-raw read and write the stored
@@ -70,13 +72,19 @@ usage:
         frames N              run N frames
         press OPERATION [ARG] click the visible button bound to that operation (and argument)
         call OPERATION [ARG]  invoke an operation of the current screen's controller
+        key TAB|SHIFT+TAB|UP|DOWN|LEFT|RIGHT|ENTER|ESCAPE
+                              the key as the player presses it: focus moves, a press of the
+                              focused button (the first move focuses the first), back
+        pad UP|DOWN|LEFT|RIGHT|A|B|LB|RB
+                              the gamepad's d-pad, A (press), B (back), shoulder buttons (the
+                              battle's speed, window runs only)
         ad fill on|off        whether the local ad network fills load requests
         ad fail-show on|off   whether the next show fails
         ad finish | ad close  the showing video is watched to the end / closed early
         store online|offline  whether the purchase service initialises
         store approve|decline answer the open purchase dialog
         dump                  print one JSON object: scene, pendingScene, stored coins and gems,
-                              visible views, visible buttons, labels, session fields, links opened
+                              visible views, visible buttons, labels, session fields, focus, links opened
         screenshot FILE.png   save the frame as drawn (window mode only; an error headless)
         quit                  end the run
       A press or call takes effect at once; a scene it loads replaces the current one at the end

@@ -7,6 +7,7 @@
 #include "app/driver/PlayWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/ScreenController.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UISystem.h"
 #include "services/LocalAdNetwork.h"
 #include "services/LocalPurchaseService.h"
@@ -64,6 +65,7 @@ bool PlayDriver::runLine(const std::string& rawLine) {
             if (!window_->screenshot(engine_, line.argument, problem)) throw ScriptError("screenshot: " + problem);
             break;
         }
+        case Command::Act: act(line.action); break;
         case Command::Quit: return false;
     }
     return true;
@@ -89,6 +91,17 @@ void PlayDriver::press(const std::string& operation, const std::string& argument
         }
     }
     throw ScriptError("no button for " + what + " on " + engine_.activeSceneName());
+}
+
+void PlayDriver::act(engine::PlayerAction action) {
+    if (window_) {
+        window_->act(engine_, action);
+        return;
+    }
+    // Headless there is no speed control, and no dialog a key could answer (ad and store do).
+    if (!engine_.system<engine::UIFocus>().act(action)) {
+        throw ScriptError("the battle's speed is the window's: run without --headless");
+    }
 }
 
 void PlayDriver::call(const std::string& operation, const std::string& argument) {

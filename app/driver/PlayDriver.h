@@ -40,6 +40,7 @@ public:
 private:
     void press(const std::string& operation, const std::string& argument, bool hasArgument);
     void call(const std::string& operation, const std::string& argument);
+    void act(engine::PlayerAction action);
     void ad(const ScriptLine& line);
     void store(const ScriptLine& line);
 

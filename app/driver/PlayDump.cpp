@@ -4,6 +4,7 @@
 
 #include "app/Json.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UISystem.h"
 #include "frontend/LinkOpener.h"
 #include "state/GameMgr.h"
@@ -88,6 +89,9 @@ std::string playDumpJson(engine::Engine& engine, const std::string& figures) {
     json["gems"] = manager ? Json(manager->getNo_PlayerGems()) : Json(nullptr);
     json["views"] = ui.visibleViews();
     json["buttons"] = std::move(buttons);
+    const engine::UIFocus* focus = engine.findSystem<engine::UIFocus>();
+    const engine::UIButton* focused = focus ? focus->focused() : nullptr;
+    json["focus"] = focused ? Json(focused->name()) : Json(nullptr);
     json["labels"] = std::move(labels);
     json["session"] = manager ? sessionJson(*manager) : Json(nullptr);
     json["links"] = com::FarrowTK::LinkOpener::recorded();

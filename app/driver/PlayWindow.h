@@ -1,8 +1,10 @@
 #pragma once
-// What the script driver asks of a window: frames that are drawn as they run, and the frame as
-// drawn saved to a file.
+// What the script driver asks of a window: frames that are drawn as they run, the frame as drawn
+// saved to a file, and the player's keys and gamepad buttons.
 
 #include <string>
+
+#include "engine/ui/PlayerAction.h"
 
 namespace engine {
 class Engine;
@@ -19,6 +21,8 @@ public:
     virtual bool screenshot(engine::Engine& engine, const std::string& file, std::string& problem) = 0;
     // The figures of the last drawn frame as a JSON array (see the `dump` of PlayDump.h).
     virtual std::string figuresJson() const = 0;
+    // What the key or gamepad button asks, as the window does it for the player.
+    virtual void act(engine::Engine& engine, engine::PlayerAction action) = 0;
 
 protected:
     PlayWindow() = default;

@@ -66,6 +66,30 @@ long long parseFrames(const std::string& text) {
     return frames;
 }
 
+using engine::PlayerAction;
+
+// clang-format off
+const std::vector<std::pair<std::string, PlayerAction>> kKeys = {
+    {"TAB", PlayerAction::Next}, {"SHIFT+TAB", PlayerAction::Previous},
+    {"UP", PlayerAction::Up}, {"DOWN", PlayerAction::Down}, {"LEFT", PlayerAction::Left}, {"RIGHT", PlayerAction::Right},
+    {"ENTER", PlayerAction::Press}, {"ESCAPE", PlayerAction::Back},
+};
+const std::vector<std::pair<std::string, PlayerAction>> kPadButtons = {
+    {"UP", PlayerAction::Up}, {"DOWN", PlayerAction::Down}, {"LEFT", PlayerAction::Left}, {"RIGHT", PlayerAction::Right},
+    {"A", PlayerAction::Press}, {"B", PlayerAction::Back}, {"LB", PlayerAction::Slower}, {"RB", PlayerAction::Faster},
+};
+// clang-format on
+
+PlayerAction namedAction(const std::vector<std::pair<std::string, PlayerAction>>& names, const std::string& word,
+                         const std::string& command) {
+    std::string known;
+    for (const auto& [name, action] : names) {
+        if (name == word) return action;
+        known += (known.empty() ? "" : "|") + name;
+    }
+    throw ScriptError(command + " takes " + known + ", not \"" + word + "\"");
+}
+
 }  // namespace
 
 ScriptLine parseScriptLine(const std::string& rawLine) {
@@ -120,12 +144,18 @@ ScriptLine parseScriptLine(const std::string& rawLine) {
         expectWords(words, 2, "screenshot FILE.png");
         parsed.command = Command::Screenshot;
         parsed.argument = words[1];
+    } else if (command == "key" || command == "pad") {
+        const bool key = command == "key";
+        expectWords(words, 2,
+                    key ? "key TAB|SHIFT+TAB|UP|DOWN|LEFT|RIGHT|ENTER|ESCAPE" : "pad UP|DOWN|LEFT|RIGHT|A|B|LB|RB");
+        parsed.command = Command::Act;
+        parsed.action = namedAction(key ? kKeys : kPadButtons, words[1], command);
     } else if (command == "quit") {
         expectWords(words, 1, "quit");
         parsed.command = Command::Quit;
     } else {
         throw ScriptError("unknown command \"" + command +
-                          "\" (commands: wait, frames, press, call, ad, store, dump, screenshot, quit)");
+                          "\" (commands: wait, frames, press, call, key, pad, ad, store, dump, screenshot, quit)");
     }
     return parsed;
 }

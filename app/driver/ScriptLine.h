@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/ui/PlayerAction.h"
+
 namespace app {
 
 // A line that is no command, or a command that cannot be carried out; the message says why.
@@ -29,6 +31,7 @@ struct ScriptLine {
         StoreDecline,
         Dump,
         Screenshot,
+        Act,  // `key NAME` and `pad NAME`: what that key or gamepad button does
         Quit,
     };
 
@@ -42,6 +45,7 @@ struct ScriptLine {
     std::string argument;      // Press, Call: the rest of the line, spaces inside kept; Screenshot: the file
     bool hasArgument = false;  // Press: an argument was given (a button without one is any button of the operation)
     bool on = false;           // AdFill, AdFailShow
+    engine::PlayerAction action = engine::PlayerAction::Press;  // Act
 };
 
 // The command of one script line; '#' starts a comment. Throws ScriptError naming what is wrong.

@@ -88,7 +88,15 @@ ContentLoader::~ContentLoader() {
 std::filesystem::path ContentLoader::defaultDataFolder() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && executable.has_parent_path()) return executable.parent_path() / "data";
+    if (!error && executable.has_parent_path()) {
+        // Beside the executable in a build folder; installed, in ../share/stick-legion from it.
+        const std::filesystem::path beside = executable.parent_path() / "data";
+        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "stick-legion";
+        if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error)) {
+            return installed;
+        }
+        return beside;
+    }
     return std::filesystem::current_path(error) / "data";
 }
 

@@ -92,7 +92,7 @@ public:
     ContentLoader& operator=(const ContentLoader&) = delete;
 
     // The read-only data folder the game's bundles live in; by default the folder "data" beside
-    // the running executable.
+    // the running executable, or, when there is none, ../share/stick-legion from it (installed).
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
     static std::filesystem::path defaultDataFolder();

@@ -13,8 +13,9 @@
 #include "engine/core/TimeScaleControl.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISystem.h"
-#include "engine/window/BackAction.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/window/FigurePictures.h"
+#include "engine/window/Gamepads.h"
 #include "engine/window/GlApi.h"
 #include "engine/window/ImGuiLayer.h"
 #include "engine/window/PngFile.h"
@@ -42,6 +43,7 @@ GameWindow::GameWindow(GameWindowOptions options) : options_(std::move(options))
     painter_->setPictures(pictures_.get());
     if (options_.audio) audio_ = SdlAudioBackend::open(options_.sounds, audioProblem_);
     if (audio_) audio_->setDirector(options_.soundDirector);
+    if (options_.acceptInput) gamepads_ = std::make_unique<Gamepads>();
 }
 
 GameWindow::~GameWindow() = default;
@@ -96,19 +98,31 @@ void GameWindow::pointerUp(Vec2 at) {
 
 void GameWindow::setViewZoom(float zoom, Vec2 focus) { collector_->setViewZoom(zoom, focus); }
 
-void GameWindow::back(Engine& engine) {
-    if (WindowOverlay* overlay = activeOverlay()) {
-        overlay->back();
-        return;
+void GameWindow::back(Engine& engine) { act(engine, PlayerAction::Back); }
+
+std::size_t GameWindow::gamepads() const { return gamepads_ ? gamepads_->count() : 0; }
+
+void GameWindow::act(Engine& engine, PlayerAction action) {
+    if (action == PlayerAction::Slower) {
+        engine.system<TimeScaleControl>().slower();
+    } else if (action == PlayerAction::Faster) {
+        engine.system<TimeScaleControl>().faster();
+    } else if (WindowOverlay* overlay = activeOverlay()) {
+        // A dialog above the screen takes Enter and Escape; the focus waits beneath.
+        if (action == PlayerAction::Press) overlay->confirm();
+        if (action == PlayerAction::Back) overlay->back();
+    } else {
+        engine.system<UIFocus>().act(action);
     }
-    std::vector<UIButton*> buttons;
-    for (UIButton* button : engine.system<UISystem>().elements<UIButton>(UISystem::Which::Visible)) {
-        if (button->canClick()) buttons.push_back(button);
-    }
-    if (UIButton* button = backButton(buttons)) button->click();
 }
 
 void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
+    if (gamepads_) {
+        if (const auto action = gamepads_->handle(event)) {
+            act(engine, *action);
+            return;
+        }
+    }
     int width = 1, height = 1;
     window_->size(width, height);
     switch (event.type) {
@@ -119,6 +133,18 @@ void GameWindow::handleEvent(Engine& engine, const SDL_Event& event) {
                 if (!event.key.repeat) back(engine);
             } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                 if (!event.key.repeat) window_->toggleFullscreen();
+            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                if (!event.key.repeat) act(engine, PlayerAction::Press);
+            } else if (key == SDLK_TAB) {
+                const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+                act(engine, shift ? PlayerAction::Previous : PlayerAction::Next);
+            } else if ((key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT) &&
+                       (!collector_->framingActive() || engine.system<UIFocus>().focused())) {
+                // The arrows pan a framed battle until a button has the focus.
+                act(engine, key == SDLK_UP     ? PlayerAction::Up
+                            : key == SDLK_DOWN ? PlayerAction::Down
+                            : key == SDLK_LEFT ? PlayerAction::Left
+                                               : PlayerAction::Right);
             } else if (key >= SDLK_1 && key <= SDLK_4 && !alt) {
                 engine.system<TimeScaleControl>().setSpeedIndex(static_cast<int>(key - SDLK_1));
             } else if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) {

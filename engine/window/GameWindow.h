@@ -3,10 +3,13 @@
 // scene and its views each frame; the game code runs exactly as it does headless.
 //
 // Keys: Escape goes back (an open overlay first, then the top-most panel's close button, then
-// the screen's one way out); F11 or Alt+Enter toggles full screen; 1 to 4 set the speed to
-// 0.5x, 1x, 2x, 4x, + and - step through them, P pauses; F3 shows frame statistics. Over a framed
-// camera (the battle) the wheel zooms in and out, a drag with either button and the arrow keys
-// pan; elsewhere the wheel zooms the picture towards the pointer. 0 resets both.
+// the screen's one way out); Tab, Shift+Tab and the arrows move the focus between the buttons
+// and Enter presses the focused one (an open overlay's confirming button); F11 or Alt+Enter
+// toggles full screen; 1 to 4 set the speed to 0.5x, 1x, 2x, 4x, + and - step through them,
+// P pauses; F3 shows frame statistics. Over a framed camera (the battle) the wheel zooms in and
+// out, a drag with either button and the arrow keys pan (the arrows move the focus instead once
+// Tab or a gamepad has focused a button); elsewhere the wheel zooms the picture towards the
+// pointer. 0 resets both. A gamepad moves the focus, presses and goes back (see Gamepads).
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "engine/window/Looks.h"
+#include "engine/ui/PlayerAction.h"
 #include "engine/window/SceneDrawList.h"
 #include "engine/window/SdlAudioBackend.h"
 #include "engine/window/SdlWindow.h"
@@ -27,6 +31,7 @@ namespace engine {
 
 class Engine;
 class FigurePictures;
+class Gamepads;
 class ImGuiLayer;
 class SceneCollector;
 class SceneRenderer;
@@ -96,6 +101,10 @@ public:
     void setViewZoom(float zoom, Vec2 focus);
     // Escape's effect, as a key press would have it.
     void back(Engine& engine);
+    // What a key or a gamepad button asks, as its press would have it.
+    void act(Engine& engine, PlayerAction action);
+    // Gamepads plugged in (0 when the window takes no input).
+    std::size_t gamepads() const;
 
 private:
     void handleEvent(Engine& engine, const SDL_Event& event);
@@ -112,6 +121,7 @@ private:
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<FigurePictures> pictures_;
     std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<Gamepads> gamepads_;
     std::shared_ptr<SdlAudioBackend> audio_;
     std::string audioProblem_;
     std::vector<std::unique_ptr<WindowOverlay>> overlays_;

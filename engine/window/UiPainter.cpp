@@ -12,6 +12,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIView.h"
 #include "engine/window/FigurePictures.h"
@@ -320,6 +321,21 @@ void UiPainter::paint(Engine& engine, float windowWidth, float windowHeight, ImD
     for (GameObject* root : roots) paintObject(*root, drawList, nullptr, 1.0f);
     for (const Effect& effect : effects_) paintEffect(*effect.system, effect.rect, effect.alpha, drawList);
     drawn_.swap(drawing_);
+    if (const UIFocus* focus = engine.findSystem<UIFocus>()) {
+        UiRect rect;
+        if (const UIButton* button = focus->focused(); button && drawnRect(button->gameObject(), rect)) {
+            drawFocusRing(drawList, rect);
+        }
+    }
+}
+
+void UiPainter::drawFocusRing(ImDrawList& d, const UiRect& rect) const {
+    const float s = scale();
+    const float out = 6.0f * s;
+    const float rounding = std::min(rect.height * 0.3f, 14.0f * s) + out;
+    const ImVec2 min(rect.x - out, rect.y - out), max(rect.x + rect.width + out, rect.y + rect.height + out);
+    d.AddRect(min, max, u32(Color(0.0f, 0.0f, 0.0f, 0.6f)), rounding, 0, 9.0f * s);
+    d.AddRect(min, max, u32(Color(0.55f, 0.95f, 1.0f, 1.0f)), rounding, 0, 5.0f * s);
 }
 
 void UiPainter::findTopModal(const GameObject& object) {

@@ -7,6 +7,7 @@
 // a button) are drawn at their element after all the views. A button lights up under the
 // pointer only once the pointer has moved: the position a window is given when it opens under a
 // resting pointer is no hover.
+// The button that has the keyboard's or gamepad's focus is ringed.
 
 #include <vector>
 
@@ -85,6 +86,7 @@ private:
     void paintImage(const UIImage& image, const UiRect& rect, UIButton* button, ImDrawList& drawList);
     void paintLabel(const UILabel& label, const UiRect& rect, ImDrawList& drawList);
     void paintCaption(const UIButton& button, const UiRect& rect, ImDrawList& drawList);
+    void drawFocusRing(ImDrawList& drawList, const UiRect& rect) const;
 
     const UiLooks& looks_;
     const ImGuiLayer& fonts_;

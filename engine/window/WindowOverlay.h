@@ -1,6 +1,6 @@
 #pragma once
 // Modal layers the window draws above a screen's views (a full-screen advert stand-in, a purchase
-// confirmation): while one is active it takes the pointer and Escape. Overlays draw through an
+// confirmation): while one is active it takes the pointer, Escape and Enter. Overlays draw through an
 // OverlayCanvas, whose sizes are in the 1280 x 720 reference of the views.
 
 #include <string>
@@ -61,6 +61,8 @@ public:
     virtual void draw(OverlayCanvas& canvas) = 0;
     // Escape while active.
     virtual void back() {}
+    // Enter (a gamepad's A) while active: what its confirming button does.
+    virtual void confirm() {}
 
 protected:
     WindowOverlay() = default;

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UIButton.h"
-#include "engine/window/BackAction.h"
+#include "engine/ui/BackAction.h"
 #include "engine/window/RichText.h"
 #include "engine/window/UiLayout.h"
 

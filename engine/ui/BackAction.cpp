@@ -1,4 +1,4 @@
-#include "engine/window/BackAction.h"
+#include "engine/ui/BackAction.h"
 
 #include <algorithm>
 #include <cctype>
