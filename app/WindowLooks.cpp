@@ -119,6 +119,7 @@ engine::UiLooks gameUiLooks() {
     ui.sprites["stage_locked"].onButton = true;
     ui.sprites["stage_locked"].inert = true;
     add("video", Icon::Video, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    add("pause", Icon::Pause, Color(1.0f, 1.0f, 1.0f, 1.0f));
     add("lock", Icon::Lock, Color(0.8f, 0.8f, 0.85f, 1.0f));
 
     // Unit pictures: the kind's figure, drawn offscreen; the icon stands in where no picture is drawn.

@@ -13,6 +13,9 @@ inline constexpr std::string_view kPreStartEndMessage = "TKPreStartEndEvent";
 inline constexpr std::string_view kVictoryDanceMessage = "VictoryDance";
 inline constexpr std::string_view kSandboxStage = "SANDBOX";
 inline constexpr std::string_view kHealthbarResource = "Healthbar Prefab";
+// The sandbox result's line naming the side that won.
+inline constexpr std::string_view kSandboxSoldiersWon = "Your Soldiers Win!";
+inline constexpr std::string_view kSandboxZombiesWon = "The Zombies Win!";
 
 // The goal tag a unit on the named physics layer walks to.
 std::string_view goalTagForLayer(std::string_view layerName);

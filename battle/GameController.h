@@ -212,6 +212,7 @@ public:
     engine::Ref<engine::UIView> viewStageCompleteSandbox;
     engine::Ref<engine::UIImage> backFadeStageCompleteSandbox;
     ObjectRef popupPanelStageCompleteSandbox;
+    engine::Ref<engine::UILabel> text_SandboxWinner;  // which side won the sandbox battle
     // video notice, in-battle store
     engine::Ref<engine::UIView> viewVideoFail;
     engine::Ref<engine::UIView> viewShop;

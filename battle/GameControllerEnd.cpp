@@ -200,6 +200,8 @@ engine::Routine GameController::_CalculateCoinsFail() {
 }
 
 engine::Routine GameController::_showStageCompleteSandbox() {
+    engine::setText(text_SandboxWinner,
+                    std::string(gameWon ? BattleNames::kSandboxSoldiersWon : BattleNames::kSandboxZombiesWon));
     engine::show(viewStageCompleteSandbox);
     auto& tweens = engine().system<engine::Tweens>();
     snapPanelShut(tweens, popupPanelStageCompleteSandbox);

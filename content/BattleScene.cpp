@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/BattleBar.h"
 #include "battle/BattleNames.h"
 #include "battle/GameController.h"
 #include "battle/SetPhysicsLayersMatrix.h"
@@ -291,6 +292,8 @@ GameObject* buildViews(ScreenBuilder& ui, GameController& c) {
     c.backFadeStageCompleteSandbox = sandboxPopup.backdrop;
     GameObject* sandboxPanel = sandboxPopup.panel;
     c.popupPanelStageCompleteSandbox = sandboxPanel;
+    c.text_SandboxWinner = ui.label("text_SandboxWinner", sandboxPanel,
+                                    {.offset = {0.0f, -10.0f}, .size = {560.0f, 80.0f}, .fontSize = 44.0f});
     ui.button(
         "btnSelectStageSandbox", sandboxPanel,
         {.operation = "toSelectStageScreen", .caption = "Sandbox", .anchor = kBottom, .offset = {-130.0f, -60.0f}});
@@ -322,12 +325,66 @@ GameObject* buildViews(ScreenBuilder& ui, GameController& c) {
         packX += 116.0f;
     }
     ui.button("btnHideShop", shopPanel,
-              {.operation = "hideShopView", .caption = "Close", .anchor = kBottom, .offset = {0.0f, -60.0f}});
+              {.operation = "hideShopView", .caption = "Close", .anchor = kBottom, .offset = {-130.0f, -60.0f}});
+    ui.button("btnRestorePurchases", shopPanel,
+              {.operation = "RestorePurchases", .caption = "Restore", .anchor = kBottom, .offset = {130.0f, -60.0f}});
 
     c.viewloadingText = ui.view("viewloadingText", canvas);
     ui.label("text_Loading", &c.viewloadingText->gameObject(),
              {.text = "Loading...", .anchor = kBottomRight, .offset = {-140.0f, -40.0f}, .size = {240.0f, 50.0f}});
     return canvas;
+}
+
+// The battle bar along the top (soldiers and zombies left, the battle's time, speed and pause
+// buttons) and the pause panel above everything, with the bar's controller.
+void buildBattleBar(ScreenBuilder& ui, GameObject* canvas, GameController& c) {
+    auto* bar = ui.engine().createObject("BattleBar")->addComponent<com::FarrowTK::BattleBar>();
+    bar->controller = engine::Ref<GameController>(&c);
+    bar->viewBattleBar = ui.view("viewBattleBar", canvas, true);
+    GameObject* top = &bar->viewBattleBar->gameObject();
+    ui.band("img_BattleBar", top, {.offset = 34.0f, .height = 68.0f})->addComponent<engine::UIImage>()->color =
+        engine::rgba(0.05f, 0.07f, 0.12f, 0.6f);
+    ui.image("img_SoldiersLeft", top,
+             {.sprite = "unit_StickFootSoldier", .anchor = kTopLeft, .offset = {40.0f, 34.0f}, .size = {52.0f, 52.0f}});
+    bar->text_SoldiersLeft = ui.label(
+        "text_SoldiersLeft", top,
+        {.text = "0", .anchor = kTopLeft, .offset = {112.0f, 34.0f}, .size = {90.0f, 48.0f}, .fontSize = 34.0f});
+    ui.image(
+        "img_ZombiesLeft", top,
+        {.sprite = "unit_ZombieFootSoldier", .anchor = kTopLeft, .offset = {200.0f, 34.0f}, .size = {52.0f, 52.0f}});
+    bar->text_ZombiesLeft = ui.label(
+        "text_ZombiesLeft", top,
+        {.text = "0", .anchor = kTopLeft, .offset = {272.0f, 34.0f}, .size = {90.0f, 48.0f}, .fontSize = 34.0f});
+    bar->text_BattleTime =
+        ui.label("text_BattleTime", top,
+                 {.text = "0:00", .anchor = kTop, .offset = {0.0f, 34.0f}, .size = {160.0f, 52.0f}, .fontSize = 38.0f});
+    for (std::size_t i = 0; i < com::FarrowTK::BattleBar::kSpeeds.size(); ++i) {
+        const std::string factor = com::FarrowTK::BattleBar::kSpeeds[i];
+        const float x = -316.0f + 84.0f * static_cast<float>(i);
+        ui.button("btnSpeed" + factor + "x", top,
+                  {.operation = "setBattleSpeed",
+                   .argument = factor,
+                   .caption = factor + "x",
+                   .anchor = kTopRight,
+                   .offset = {x, 32.0f},
+                   .size = {74.0f, 50.0f}});
+        bar->speedFocus[i] =
+            &ui.image("img_SpeedFocus" + factor + "x", top,
+                      {.sprite = "tab_focus", .anchor = kTopRight, .offset = {x, 63.0f}, .size = {74.0f, 6.0f}})
+                 ->gameObject();
+    }
+    GameObject* pause =
+        &ui.button(
+               "btnPause", top,
+               {.operation = "showViewPause", .anchor = kTopRight, .offset = {-54.0f, 32.0f}, .size = {74.0f, 50.0f}})
+             ->gameObject();
+    ui.image("img_Pause", pause, {.sprite = "pause", .size = {40.0f, 34.0f}});
+
+    bar->viewPause = ui.view("viewPause", canvas);
+    GameObject* panel =
+        ui.popup(&bar->viewPause->gameObject(), "popupPanelPause", {.title = "Paused", .size = {520.0f, 300.0f}}).panel;
+    ui.button("btnContinue", panel,
+              {.operation = "hideViewPause", .caption = "Continue", .offset = {0.0f, 40.0f}, .size = {260.0f, 72.0f}});
 }
 
 // The in-battle store: its manager on the controller's object (after the controller, which stays
@@ -408,6 +465,7 @@ void buildBattleScene(engine::Engine& engine) {
     ScreenBuilder ui(engine);
     GameObject* canvas = buildViews(ui, *controller);
     buildStore(ui, canvas, *controller);
+    buildBattleBar(ui, canvas, *controller);
     assignTemplates(*controller);
     assignSounds(*controller);
 }

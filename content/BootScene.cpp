@@ -5,6 +5,7 @@
 #include "content/ScreenBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UIView.h"
 #include "frontend/LogoController.h"
@@ -32,9 +33,8 @@ void buildBootScene(engine::Engine& engine) {
         engine::Ref<engine::UISceneLoader>(root->addComponent<engine::UISceneLoader>(std::string(kTitleScene)));
 
     engine::GameObject* logo = &ui.view("viewLogo", root, true)->gameObject();
-    ui.image("img_LogoBackground", logo,
-             {.color = engine::Color(0.05f, 0.05f, 0.08f, 1.0f),
-              .size = {ScreenBuilder::kScreenWidth, ScreenBuilder::kScreenHeight}});
+    ui.filling("img_LogoBackground", logo)->addComponent<engine::UIImage>()->color =
+        engine::Color(0.05f, 0.05f, 0.08f, 1.0f);
     ui.label("text_Logo", logo,
              {.text = "FarrowTK", .offset = {0.0f, -20.0f}, .size = {800.0f, 120.0f}, .fontSize = 88.0f});
     ui.label("text_LogoPresents", logo,

@@ -79,11 +79,8 @@ void buildTopBar(ScreenBuilder& ui, GameObject* canvas, com::FarrowTK::Preparati
 
     screen.viewTopElements = ui.view("viewTopElements", canvas, true);
     GameObject* top = &screen.viewTopElements->gameObject();
-    ui.image("img_TopBar", top,
-             {.color = engine::rgba(0.0f, 0.0f, 0.0f, 0.45f),
-              .anchor = kTop,
-              .offset = {0.0f, 40.0f},
-              .size = {ScreenBuilder::kScreenWidth, 80.0f}});
+    ui.band("img_TopBar", top, {.offset = 40.0f, .height = 80.0f})->addComponent<engine::UIImage>()->color =
+        engine::rgba(0.0f, 0.0f, 0.0f, 0.45f);
     screen.btnBack = ui.button("btnBack", top,
                                {.operation = "pressBackButton",
                                 .caption = "Back",
@@ -196,6 +193,14 @@ void buildPanels(ScreenBuilder& ui, GameObject* canvas, com::FarrowTK::Preparati
                .anchor = kBottom,
                .offset = {0.0f, -50.0f},
                .size = {200.0f, 60.0f}});
+    // The store manager's restore (it reports through its no-connection view where restoring is
+    // not supported).
+    ui.button("btnRestorePurchases", shopPanel,
+              {.operation = "RestorePurchases",
+               .caption = "Restore Purchases",
+               .anchor = kBottomRight,
+               .offset = {-160.0f, -50.0f},
+               .size = {260.0f, 60.0f}});
 
     // Exchange question, success and not-enough panels.
     screen.viewAskExchange = ui.view("viewAskExchange", canvas, false);

@@ -18,6 +18,14 @@ GameObject* ScreenBuilder::object(const std::string& name, GameObject* parent, c
     return made;
 }
 
+GameObject* ScreenBuilder::band(const std::string& name, GameObject* parent, const BandDef& def) {
+    GameObject* made = engine_.createObject(name, parent);
+    made->addComponent<engine::RectLayout>(engine::Vec2(0.0f, def.anchorY), engine::Vec2(1.0f, def.anchorY),
+                                           engine::Vec2(0.0f, def.offset - 0.5f * def.height),
+                                           engine::Vec2(0.0f, def.offset + 0.5f * def.height));
+    return made;
+}
+
 GameObject* ScreenBuilder::filling(const std::string& name, GameObject* parent) {
     GameObject* made = engine_.createObject(name, parent);
     made->addComponent<engine::RectLayout>();
@@ -62,7 +70,10 @@ engine::Ref<engine::UIButton> ScreenBuilder::button(const std::string& name, Gam
 
 Popup ScreenBuilder::popup(GameObject* view, const std::string& panelName, const PopupDef& def) {
     Popup made;
-    if (def.withBackdrop) made.backdrop = backdrop(def.backdrop.empty() ? panelName + "_Backdrop" : def.backdrop, view);
+    if (def.withBackdrop) {
+        made.backdrop = backdrop(def.backdrop.empty() ? panelName + "_Backdrop" : def.backdrop, view);
+        if (auto* modal = view->getComponent<engine::UIView>()) modal->modal = true;
+    }
     made.panel = object(panelName, view, {.size = def.size});
     made.panel->addComponent<engine::UIImage>("panel")->color = def.color;
     if (!def.title.empty()) {

@@ -73,6 +73,15 @@ struct ButtonDef {
     engine::Vec2 size{220.0f, 64.0f};
 };
 
+// A band across the parent's whole width (a top or bottom bar): a fixed height centred `offset`
+// pixels below the parent's top edge (anchorY 0) or, with a negative offset, above its bottom
+// edge (anchorY 1), so that its ends stay on the window's edges whatever the window's shape.
+struct BandDef {
+    float anchorY = 0.0f;
+    float offset = 40.0f;
+    float height = 80.0f;
+};
+
 // A darkening full-screen backdrop (unless left out) and a panel centred on it, with an optional title along the
 // panel's top edge.
 struct PopupDef {
@@ -98,8 +107,10 @@ public:
     static constexpr float kScreenHeight = 720.0f;
 
     explicit ScreenBuilder(engine::Engine& engine) : engine_(engine) {}
+    engine::Engine& engine() { return engine_; }
 
     engine::GameObject* object(const std::string& name, engine::GameObject* parent, const PlaceDef& def);
+    engine::GameObject* band(const std::string& name, engine::GameObject* parent, const BandDef& def);
     // An object filling its parent.
     engine::GameObject* filling(const std::string& name, engine::GameObject* parent);
     // The root every screen's views are built under.
@@ -111,6 +122,7 @@ public:
     // A darkening image filling its parent.
     engine::Ref<engine::UIImage> backdrop(const std::string& name, engine::GameObject* parent);
     engine::Ref<engine::UIButton> button(const std::string& name, engine::GameObject* parent, const ButtonDef& def);
+    // With a backdrop the pop-up's view is modal: opened over another pop-up it hides it.
     Popup popup(engine::GameObject* view, const std::string& panelName, const PopupDef& def);
 
 private:

@@ -80,7 +80,8 @@ void buildMap(ScreenBuilder& ui, GameObject* canvas, SelectStageController& c) {
             ui.object(std::string("Stage_") + b.stage, map,
                       {.offset = {-440.0f + 220.0f * column, -60.0f + 210.0f * row}, .size = {170.0f, 170.0f}});
         button->addComponent<engine::UIImage>(c.stageDefault);
-        button->addComponent<engine::UIButton>("selectStage", b.stage)->caption = b.number;
+        // No caption of its own: the number label is the button's text, hidden on a locked stage.
+        button->addComponent<engine::UIButton>("selectStage", b.stage);
         ui.image(std::string(com::FarrowTK::PreparationNames::kStageStarChild), button,
                  {.anchor = kBottom, .offset = {0.0f, -28.0f}, .size = {130.0f, 44.0f}});
         ui.label(std::string(com::FarrowTK::PreparationNames::kStageNumberChild), button,

@@ -55,8 +55,7 @@ void buildTitleAndMenu(ScreenBuilder& ui, GameObject* root, TitleController& c) 
 
     c.bottomElements = ui.view("bottomElements", root, true);
     GameObject* bar =
-        ui.object("bottomBar", viewObject(c.bottomElements),
-                  {.anchor = kBottom, .offset = {0.0f, -50.0f}, .size = {ScreenBuilder::kScreenWidth, 100.0f}});
+        ui.band("bottomBar", viewObject(c.bottomElements), {.anchorY = 1.0f, .offset = -50.0f, .height = 100.0f});
     ui.button("btnSettings", bar,
               {.operation = "showSettingsMenu", .caption = "Settings", .anchor = kLeft, .offset = {160.0f, 0.0f}});
     c.menuRate = &ui.button("menuRate", bar,

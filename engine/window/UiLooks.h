@@ -22,6 +22,7 @@ struct SpriteLook {
         StarRow,
         Lock,
         Play,
+        Pause,
         Video,
         Close,
         Back,

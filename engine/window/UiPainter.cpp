@@ -166,6 +166,12 @@ void UiPainter::drawIcon(ImDrawList& d, const SpriteLook& look, const UiRect& re
             d.AddCircleFilled(ImVec2(c.x, c.y + r * 0.25f), r * 0.12f, dark, 12);
             break;
         }
+        case Icon::Pause:
+            d.AddRectFilled(ImVec2(c.x - r * 0.5f, c.y - r * 0.6f), ImVec2(c.x - r * 0.12f, c.y + r * 0.6f), fill,
+                            r * 0.08f);
+            d.AddRectFilled(ImVec2(c.x + r * 0.12f, c.y - r * 0.6f), ImVec2(c.x + r * 0.5f, c.y + r * 0.6f), fill,
+                            r * 0.08f);
+            break;
         case Icon::Play:
             d.AddTriangleFilled(ImVec2(c.x - r * 0.45f, c.y - r * 0.6f), ImVec2(c.x + r * 0.65f, c.y),
                                 ImVec2(c.x - r * 0.45f, c.y + r * 0.6f), fill);

@@ -178,6 +178,7 @@ public:
         engine::GameObject* sandbox = &c->viewStageCompleteSandbox->gameObject();
         c->backFadeStageCompleteSandbox = element<engine::UIImage>("backFadeStageCompleteSandbox", sandbox);
         c->popupPanelStageCompleteSandbox = engine.createObject("popupPanelStageCompleteSandbox", sandbox);
+        c->text_SandboxWinner = element<engine::UILabel>("text_SandboxWinner", c->popupPanelStageCompleteSandbox.get());
 
         c->templatePlayer_1_StickFootSoldier = standInTemplate("StickFootSoldier");
         c->templatePlayer_2_StickHandGun = standInTemplate("StickHandGun");

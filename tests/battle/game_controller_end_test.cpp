@@ -244,6 +244,7 @@ TEST(ControllerSandbox, WonSandboxCelebratesThenShowsTheSandboxResult) {
     EXPECT_EQ(c.gameCoins, 0);
     EXPECT_FALSE(c.stageCompleted) << "no offer after a sandbox battle";
     EXPECT_EQ(GameMgr::Instance().getStageStars(kRecord1_1), 0);
+    EXPECT_EQ(c.text_SandboxWinner->text, "Your Soldiers Win!");
 }
 
 TEST(ControllerSandbox, LostSandboxShowsTheSandboxResultAtOnce) {
@@ -255,4 +256,5 @@ TEST(ControllerSandbox, LostSandboxShowsTheSandboxResultAtOnce) {
     EXPECT_TRUE(c.battleResult().settled());
     EXPECT_FALSE(c.viewStageCompleteFail->isVisible());
     EXPECT_TRUE(c.mainCameraGrp->activeSelf());
+    EXPECT_EQ(c.text_SandboxWinner->text, "The Zombies Win!");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -140,6 +141,42 @@ TEST_F(ScreenshotTest, TrainingsStarBurstIsAtThePressedButton) {
     const std::size_t atButton = burstPixels(880, 270, 1250, 500);
     EXPECT_GT(atButton, 600u);
     EXPECT_LT(burstPixels(0, 0, 1280, 720) - atButton, atButton / 10);
+}
+
+// The stage map: a locked stage shows its padlock and no number; a won stage's number sits above
+// its stars, higher than an open stage's. The shop has a button to restore purchases.
+TEST_F(ScreenshotTest, StageButtonsShowTheirNumberWhereTheirStateWantsIt) {
+    prefs("FIRST_GAME_ENTRY", "1");
+    prefs("ACCEPT_PRIVACY_POLICY", "YES");
+    prefs("CLEARED_STAGE_1_1", "3");
+    prefs("CLEARED_STAGE_1_2", "2");
+    play({"wait 2", "press toStageSelectScreen", "wait 2", "screenshot {stages}", "press showShopView Coins",
+          "wait 0.5", "press RestorePurchases", "dump", "quit"});
+    const engine::Picture map = load("stages");
+    // Stage buttons of 170 pixels on a grid of 220 by 210 around the centre (1_1 top left, 1_6 below it).
+    const auto button = [](int column, int row) {
+        return std::array<int, 4>{200 + 220 * column - 75, 300 + 210 * row - 75, 200 + 220 * column + 75,
+                                  300 + 210 * row + 75};
+    };
+    const auto white = [&](const std::array<int, 4>& r) {
+        std::size_t count = 0;
+        double rows = 0.0;
+        for (int y = r[1]; y < r[3]; ++y) {
+            const std::size_t line = window_test::pixelsNear(map, 255, 255, 255, 30, r[0], y, r[2], y + 1);
+            count += line;
+            rows += static_cast<double>(line) * y;
+        }
+        return std::pair<std::size_t, double>(count, count ? rows / static_cast<double>(count) : 0.0);
+    };
+    for (int column = 3; column < 5; ++column)
+        EXPECT_EQ(white(button(column, 0)).first, 0u) << "locked stage " << column + 1;
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(white(button(column, 1)).first, 0u) << "locked stage " << column + 6;
+    const auto [wonPixels, wonHeight] = white(button(0, 0));
+    const auto [openPixels, openHeight] = white(button(2, 0));
+    ASSERT_GT(wonPixels, 100u);
+    ASSERT_GT(openPixels, 100u);
+    EXPECT_LT(wonHeight, openHeight - 15.0) << "the won stage's number sits above its stars";
 }
 
 }  // namespace
