@@ -27,9 +27,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Runs in a window load the system's OpenGL driver and D-Bus, which leak at exit (SDL unloads the
 # driver, so LeakSanitizer cannot even name it): the window tests, and every test whose suite is
 # named ...OnDisplay (those open a window in a child process), run with the leak check off.
+# The window tests are named by their suites ("Suite." prefixes): a parameterised test's ctest name
+# ends in its parameter's name, not in the index gtest lists.
 window_tests="$("$build_dir/window_tests" --gtest_list_tests 2>/dev/null |
-  awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' | paste -sd'|' || true)"
-window="^(window_tests_NOT_BUILT|[A-Za-z0-9_]*OnDisplay\..*${window_tests:+|$window_tests})\$"
+  awk '/^[^ ].*\.$/ { print $1 }' | paste -sd'|' || true)"
+window="^(window_tests_NOT_BUILT|[A-Za-z0-9_]*OnDisplay\.${window_tests:+|$window_tests}).*\$"
 status=0
 ASAN_OPTIONS="detect_leaks=1:$asan" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -E "$window" || status=$?
 ASAN_OPTIONS="detect_leaks=0:$asan" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -R "$window" || status=$?

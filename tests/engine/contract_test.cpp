@@ -19,11 +19,12 @@ TEST(Contracts, AnEmptyOrDestroyedRefDereferencedIsReported) {
     const ContractCounter contracts;
     engine::Ref<engine::GameObject> never;
     EXPECT_EQ(never.operator->(), nullptr);
+    EXPECT_EQ(contracts.failures(), ContractCounter::expected(1));
 
     engine::GameObject* object = engine.createObject("gone");
     engine::Ref<engine::GameObject> gone(object);
     EXPECT_EQ(gone->name(), "gone");
-    EXPECT_EQ(contracts.failures(), 0) << "a living referee is no fault";
+    EXPECT_EQ(contracts.failures(), ContractCounter::expected(1)) << "a living referee is no fault";
     engine.destroy(object);
     engine.step();
     EXPECT_EQ(gone.operator->(), nullptr);

@@ -102,7 +102,9 @@ TEST_P(BattleCameraTest, FiguresReadAfterTheCountdownAndEveryWinnerIsInTheVictor
     const Json& victory = dumps[won + 3];
     ASSERT_GT(living(victory, "player"), 0);
     for (const Json& figure : victory["figures"]) {
-        if (figure["living"].get<bool>()) EXPECT_TRUE(figure["inFrame"].get<bool>()) << figure.dump();
+        if (figure["living"].get<bool>()) {
+            EXPECT_TRUE(figure["inFrame"].get<bool>()) << figure.dump();
+        }
     }
 }
 
