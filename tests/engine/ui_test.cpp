@@ -14,6 +14,7 @@
 #include "engine/ui/UISceneLoader.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIView.h"
+#include "support/ContractCounter.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -88,6 +89,7 @@ TEST(UIButtons, ClickOnlyWhenShownAndInteractable) {
         button->setEnabled(c.componentEnabled);
         button->interactable = c.interactable;
         view->setVisible(c.viewActive);
+        const test_support::ContractCounter contracts;  // an unbound operation is a layout fault
 
         EXPECT_EQ(button->click(), c.clicks);
         EXPECT_EQ(clicks, c.clicks ? 1 : 0);
@@ -97,6 +99,7 @@ TEST(UIButtons, ClickOnlyWhenShownAndInteractable) {
                               : !c.interactable ? UISystem::PressResult::NotInteractable
                                                 : UISystem::PressResult::Unbound;
         EXPECT_EQ(engine.system<UISystem>().press("useGemToDoubleCoins"), expected);
+        EXPECT_EQ(contracts.failures() > 0, engine::contract::checked() && !c.bound);
     }
 }
 
