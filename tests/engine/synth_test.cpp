@@ -7,7 +7,7 @@
 #include "engine/synth/ClipSynth.h"
 #include "engine/synth/Envelope.h"
 #include "engine/synth/Oscillator.h"
-#include "support/Spectrum.h"
+#include "support/PowerDensity.h"
 
 namespace {
 
