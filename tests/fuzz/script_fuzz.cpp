@@ -30,6 +30,24 @@ bool hasSpaceOrComment(const std::string& text) {
     return false;
 }
 
+// A key or gamepad button that asks for the action.
+std::string actLine(engine::PlayerAction action) {
+    using engine::PlayerAction;
+    switch (action) {
+        case PlayerAction::Up: return "key UP";
+        case PlayerAction::Down: return "key DOWN";
+        case PlayerAction::Left: return "key LEFT";
+        case PlayerAction::Right: return "key RIGHT";
+        case PlayerAction::Next: return "key TAB";
+        case PlayerAction::Previous: return "key SHIFT+TAB";
+        case PlayerAction::Press: return "key ENTER";
+        case PlayerAction::Back: return "key ESCAPE";
+        case PlayerAction::Slower: return "pad LB";
+        case PlayerAction::Faster: return "pad RB";
+    }
+    return "";
+}
+
 // The command as a script line.
 std::string written(const ScriptLine& parsed) {
     switch (parsed.command) {
@@ -47,6 +65,7 @@ std::string written(const ScriptLine& parsed) {
         case Command::StoreDecline: return "store decline";
         case Command::Dump: return "dump";
         case Command::Screenshot: return "screenshot " + parsed.argument;
+        case Command::Act: return actLine(parsed.action);
         case Command::Quit: return "quit";
     }
     return "";
@@ -54,7 +73,7 @@ std::string written(const ScriptLine& parsed) {
 
 bool same(const ScriptLine& a, const ScriptLine& b) {
     return a.command == b.command && a.frames == b.frames && a.operation == b.operation && a.argument == b.argument &&
-           a.hasArgument == b.hasArgument && a.on == b.on;
+           a.hasArgument == b.hasArgument && a.on == b.on && a.action == b.action;
 }
 
 void checkLine(const std::string& line) {
