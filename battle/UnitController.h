@@ -158,8 +158,11 @@ private:
     // Chase: head for the target with the chase clip and speed, "move" on.
     void chaseTarget();
     // A chase of the current target that has come no closer over the last second or more: the
-    // target is out of reach (other units stand in the way), and the melee check draws anew.
+    // target is out of reach (other units stand in the way).
     bool chaseStalled(float distance) const;
+    // Draws the next opponent at random from those the sensor detects within striking distance
+    // into diceSensorNextOpponent and target; false (and nothing drawn) when none is that close.
+    bool drawTargetWithinReach();
     // Notes where a chase of the current target starts (or, after a second or more, stands).
     void noteChase(float distance);
     // The melee clip has cut the scream short: it is over, as if its end event had come.

@@ -28,7 +28,8 @@ constexpr float kWalkSpeed = 1.0f;
 constexpr float kFieldWideSensorRange = 999.0f;
 // A chase that has come no closer than this over this much game time is stalled (see
 // checkOpponentStatusBeforeAttack_Melee). A free chase closes about 1 a second even at walking
-// speed; two units pressed against the units standing between them move by hundredths.
+// speed; a unit pressed against the opponents standing between it and its target moves by
+// hundredths.
 constexpr double kChaseProgressTime = 1.0;
 constexpr float kChaseProgress = 0.1f;
 
@@ -237,17 +238,20 @@ void UnitController::checkOpponentStatusBeforeAttack_Melee() {
         }
         isAttacking = false;
         isAttackingRange = false;
-        // A target the chase has not brought any closer is out of reach for now: units standing
-        // to fight are in the way, and the crowd steers straight at it. Such a unit draws anew
-        // from what its sensor detects (maybe the same target again) like one whose target is
-        // gone. Otherwise a unit ringed by opponents that strike it, its target behind them,
-        // walks on the spot for good and never strikes back.
-        if (!chaseStalled(distance) || !sensorDetectsAnything()) {
-            chaseTarget();
-            noteChase(distance);
+        // A unit ringed by opponents that strike it, its target behind them, would walk on the
+        // spot for good and never strike back (a Tonberry's 99999 hit points then outlast the
+        // hour). Once its chase has stalled it turns on an opponent within reach, drawn at random
+        // from those its sensor detects; with none within reach it chases on.
+        if (chaseStalled(distance) && drawTargetWithinReach()) {
+            faceTarget();
+            fightTargetMelee();
             return;
         }
-    } else if (!sensorDetectsAnything()) {
+        chaseTarget();
+        noteChase(distance);
+        return;
+    }
+    if (!sensorDetectsAnything()) {
         resumeWalkToGoal(kWalkSpeed, false);
         return;
     }
@@ -444,6 +448,22 @@ void UnitController::drawTargetFromSensor() {
         _sensor ? _sensor->getDetected() : std::vector<engine::GameObject*>{};
     diceSensorNextOpponent = randomIndex(engine(), detected.size());
     target = detected.empty() ? nullptr : detected[static_cast<std::size_t>(diceSensorNextOpponent)];
+}
+
+bool UnitController::drawTargetWithinReach() {
+    const std::vector<engine::GameObject*> detected =
+        _sensor ? _sensor->getDetected() : std::vector<engine::GameObject*>{};
+    std::vector<int> withinReach;
+    for (std::size_t i = 0; i < detected.size(); ++i) {
+        if (engine::distance(transform().position(), detected[i]->transform().position()) <=
+            Constants::DISTANCE_BETWEEN_UNITS_BEFORE_FIGHT) {
+            withinReach.push_back(static_cast<int>(i));
+        }
+    }
+    if (withinReach.empty()) return false;
+    diceSensorNextOpponent = withinReach[static_cast<std::size_t>(randomIndex(engine(), withinReach.size()))];
+    target = detected[static_cast<std::size_t>(diceSensorNextOpponent)];
+    return true;
 }
 
 float UnitController::distanceToTarget() const {

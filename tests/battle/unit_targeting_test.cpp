@@ -212,9 +212,9 @@ TEST_F(UnitTargeting, ATonberryTouchedWhileItScreamsIsDoneScreamingAndGoesOnAfte
 
 // Units standing to fight are obstacles to the crowd, and a chase steers straight at its target:
 // ringed by standing opponents, a unit whose target is beyond the ring cannot come any closer.
-// It draws anew from what it senses then (the ring is within reach) instead of walking on the
-// spot for good: a later-world Tonberry, held that way while the ring struck it, outlasted the
-// battle's twenty minutes.
+// Once its chase has stalled it turns on an opponent of the ring within reach instead of walking
+// on the spot for good: a world-5 Tonberry held that way while the ring struck it took nearly two
+// hours to fall.
 TEST_F(UnitTargeting, AUnitWhoseChaseComesNoCloserDrawsAnewAndStrikesWhatIsInReach) {
     UnitController* tonberry = spawn(UnitList::ZombieTonberry, Vec3(0, 0, 0));
     std::vector<UnitController*> ring;
@@ -274,6 +274,27 @@ TEST_F(UnitTargeting, AChaseThatClosesInKeepsItsTarget) {
         soldier->checkOpponentStatusBeforeAttack_Melee();
     }
     EXPECT_LT(engine::distance(soldier->transform().position(), chased->transform().position()), 1.5f);
+}
+
+// A stall alone is no reason to give up a target: with no opponent within reach the unit chases
+// on, whatever else it senses farther off.
+TEST_F(UnitTargeting, AStalledChaseWithNoOpponentInReachKeepsItsTarget) {
+    UnitController* soldier = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 0));
+    UnitController* chased = spawn(UnitList::ZombieFootSoldier, Vec3(-3.5f, 0, 0));
+    makeDummy(chased, 1000);
+    for (int i = 0; i < 5; ++i) {  // off to the side, all in sight, none within reach
+        makeDummy(spawn(UnitList::ZombieFootSoldier, Vec3(-1.0f - 0.5f * static_cast<float>(i), 0, 2.2f)), 1000);
+    }
+    soldier->speedRunning = 0.0f;  // it chases on the spot: the chase comes no closer
+    eng.step();
+    startBattle({soldier});
+    soldier->target = &chased->gameObject();
+    soldier->checkOpponentStatusBeforeAttack_Melee();
+    for (int check = 0; check < 4; ++check) {
+        runSeconds(1.5f);
+        ASSERT_EQ(soldier->getCurrentTarget(), &chased->gameObject()) << "check " << check;
+        soldier->checkOpponentStatusBeforeAttack_Melee();
+    }
 }
 
 TEST_F(UnitTargeting, AJumperLeapsAfterItsScreamAndLandsWithAccelerationFive) {

@@ -204,7 +204,8 @@ TEST(SoakBattles, EveryBattleEndsAndPaysWhatTheRulesGive) {
 // last opponents stood beyond its range of 4 ("1_7", "1_5": a rail gunner or bazooka of 1 hit
 // point left, whose 1-point bullets could not finish it). Or the Tonberry, ringed by soldiers
 // striking it, chased a target beyond the ring that it could never reach and never struck back
-// (the "5_9" ones: 99999 hit points outlast twenty minutes of that). And a battle that is only
+// (the "5_9" ones: four foot soldiers wear its 99999 hit points down at about 14 a second, in
+// nearly two hours). And a battle that is only
 // long: the world-5 Tonberry against 50 foot soldiers takes over twenty minutes, both sides
 // wearing down all the while.
 TEST(SoakBattles, TonberryBattlesEndWithinTheirFrameBudget) {
