@@ -47,13 +47,15 @@ protected:
 
     std::filesystem::path picture(const std::string& name) const { return pictures_ / (name + ".png"); }
 
-    // Plays the script in the window; the lines may name pictures as {name}.
-    void play(std::vector<std::string> lines) {
+    // Plays the script in the window; the lines may name pictures as {name}. Returns what it
+    // printed (the dumps).
+    std::string play(std::vector<std::string> lines) {
         const std::filesystem::path script = dir_.path() / "script.play";
         window_test::writeScript(script, lines, [this](const std::string& name) { return picture(name); });
         const auto result = test_support::runGame(
             {"play", "--data-dir", dir_.str(), "--seed", "3", "--window", "1280x720", "--script", script.string()});
-        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        return result.out;
     }
 
     engine::Picture load(const std::string& name) {
@@ -150,8 +152,10 @@ TEST_F(ScreenshotTest, StageButtonsShowTheirNumberWhereTheirStateWantsIt) {
     prefs("ACCEPT_PRIVACY_POLICY", "YES");
     prefs("CLEARED_STAGE_1_1", "3");
     prefs("CLEARED_STAGE_1_2", "2");
-    play({"wait 2", "press toStageSelectScreen", "wait 2", "screenshot {stages}", "press showShopView Coins",
-          "wait 0.5", "press RestorePurchases", "dump", "quit"});
+    const std::string dump = play({"wait 2", "press toStageSelectScreen", "wait 2", "screenshot {stages}",
+                                   "press showShopView Coins", "wait 0.5", "press RestorePurchases", "dump", "quit"});
+    // Restoring is not offered on this platform: the store says so in its no-connection panel.
+    EXPECT_NE(dump.find("\"viewNoConnection\""), std::string::npos) << dump;
     const engine::Picture map = load("stages");
     // Stage buttons of 170 pixels on a grid of 220 by 210 around the centre (1_1 top left, 1_6 below it).
     const auto button = [](int column, int row) {
