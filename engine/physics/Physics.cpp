@@ -509,3 +509,11 @@ void Physics::simulate(float deltaTime) {
 }
 
 }  // namespace engine
+
+// Box2D times every step and its phases with gettimeofday for a profile the game never reads: a
+// tenth of a headless battle's physics went to those clock reads. The executable's definitions
+// take the place of the library's (ELF symbol interposition), so its steps read no clock; the
+// results of a step do not depend on the timer.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
