@@ -11,6 +11,7 @@
 #include "battle/EnemyForces.h"
 #include "battle/GameController.h"
 #include "content/ContentCatalog.h"
+#include "content/SoundTemplates.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/Constants.h"
@@ -220,6 +221,7 @@ int runBattleCommand(const std::vector<std::string>& args) {
     if (!store->isPersistent()) {
         std::cerr << "stick-legion battle: the battle's progress will not be saved: " << store->problem() << '\n';
     }
+    content::makeSilentBattleClips();  // nothing is heard headless
     const BattleReport report = runBattle(setup, std::move(store));
     if (!report.finished) {
         std::cerr << "stick-legion battle: the battle on " << setup.stage << " did not end within "

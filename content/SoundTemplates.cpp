@@ -47,9 +47,19 @@ constexpr Voice kVoices[] = {
     {"zombieBossSnapperGrowl", 1.00f, 60.0f, 40.0f, 0.4f, 2.0f},
 };
 
+int sampleCount(const Voice& voice) { return static_cast<int>(voice.seconds * static_cast<float>(kSampleRate)); }
+
+std::shared_ptr<const engine::AudioClip> clipOf(const Voice& voice, std::shared_ptr<std::vector<float>> samples) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = std::string(voice.name);
+    clip->samples = std::move(samples);
+    clip->sampleRate = kSampleRate;
+    return clip;
+}
+
 std::shared_ptr<const engine::AudioClip> synthesise(const Voice& voice) {
     auto samples = std::make_shared<std::vector<float>>();
-    const int count = static_cast<int>(voice.seconds * static_cast<float>(kSampleRate));
+    const int count = sampleCount(voice);
     samples->reserve(static_cast<std::size_t>(count));
     std::uint32_t noiseState = 0x9E3779B9u;  // fixed: every run makes the same clips
     float phase = 0.0f;
@@ -63,17 +73,18 @@ std::shared_ptr<const engine::AudioClip> synthesise(const Voice& voice) {
         const float envelope = std::exp(-voice.decay * t) * std::min(1.0f, t * 200.0f);
         samples->push_back(0.4f * envelope * ((1.0f - voice.noise) * std::sin(phase) + voice.noise * noise));
     }
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = std::string(voice.name);
-    clip->samples = std::move(samples);
-    clip->sampleRate = kSampleRate;
-    return clip;
+    return clipOf(voice, std::move(samples));
+}
+
+std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>>& madeClips() {
+    static std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> made;
+    return made;
 }
 
 }  // namespace
 
 std::shared_ptr<const engine::AudioClip> battleClip(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> made;
+    auto& made = madeClips();
     if (auto it = made.find(name); it != made.end()) return it->second;
     std::shared_ptr<const engine::AudioClip> clip;
     for (const Voice& voice : kVoices) {
@@ -90,6 +101,15 @@ std::shared_ptr<const engine::AudioClip> battleClip(std::string_view name) {
 
 void makeBattleClips() {
     for (const Voice& voice : kVoices) battleClip(voice.name);
+}
+
+void makeSilentBattleClips() {
+    auto& made = madeClips();
+    for (const Voice& voice : kVoices) {
+        if (made.count(voice.name) > 0) continue;
+        const auto count = static_cast<std::size_t>(sampleCount(voice));
+        made.emplace(std::string(voice.name), clipOf(voice, std::make_shared<std::vector<float>>(count, 0.0f)));
+    }
 }
 
 engine::Template soundEffectTemplate(std::string_view clipName) {

@@ -326,7 +326,7 @@ int runSimulateCommand(const std::vector<std::string>& args) {
     if (!canWrite(plan.csv, "CSV file") || !canWrite(plan.chart, "chart") || !canWrite(plan.shardFile, "shard file")) {
         return kExitFailure;
     }
-    content::makeBattleClips();
+    content::makeSilentBattleClips();  // before the workers fork: each finds them made
     Outcomes outcomes(plan.battleCount());
     std::size_t finished = 0;
     const bool complete = fightBattles(plan, outcomes, finished);
