@@ -309,26 +309,40 @@ struct CipherFree {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
+struct DigestFree {
+    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
+};
+
+// The algorithms, looked up in OpenSSL's providers once per process: a lookup costs more than
+// deciphering one stored value, and a battle reads a hundred of them.
+const EVP_MD* md5() {
+    static const std::unique_ptr<EVP_MD, DigestFree> md(EVP_MD_fetch(nullptr, "MD5", nullptr));
+    return md.get();
+}
+const EVP_CIPHER* tripleDesCbc() {
+    // "DES-EDE-CBC" (keying option 2, 16-byte key) is served by OpenSSL 3's default provider.
+    static const std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "DES-EDE-CBC", nullptr));
+    return cipher.get();
+}
+
 // Two-key Triple DES in CBC mode with PKCS #7 padding: D = MD5 of the key's ASCII bytes,
 // K1 = D[0..7], K2 = D[8..15], K3 = K1, IV = D[0..7]. Null on failure.
 CipherCtx MakeTransform(const std::string& password, bool encipher) {
     const std::string bytes = AsciiBytes(password);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int digestLength = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &digestLength, EVP_md5(), nullptr) != 1 ||
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &digestLength, md5(), nullptr) != 1 ||
         digestLength != 16) {
         return nullptr;
     }
-    // "DES-EDE-CBC" (keying option 2, 16-byte key) is served by OpenSSL 3's default provider.
-    const std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "DES-EDE-CBC", nullptr));
+    const EVP_CIPHER* cipher = tripleDesCbc();
     CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!cipher || !ctx || EVP_CIPHER_get_key_length(cipher.get()) != 16 ||
-        EVP_CIPHER_get_iv_length(cipher.get()) != 8) {
+    if (!cipher || !ctx || EVP_CIPHER_get_key_length(cipher) != 16 || EVP_CIPHER_get_iv_length(cipher) != 8) {
         return nullptr;
     }
     const unsigned char* key = digest.data();
     const unsigned char* iv = digest.data();  // the first 8 bytes of the same digest
-    if (EVP_CipherInit_ex2(ctx.get(), cipher.get(), key, iv, encipher ? 1 : 0, nullptr) != 1 ||
+    if (EVP_CipherInit_ex2(ctx.get(), cipher, key, iv, encipher ? 1 : 0, nullptr) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), 1) != 1) {
         return nullptr;
     }
