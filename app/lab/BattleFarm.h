@@ -1,9 +1,11 @@
 #pragma once
-// Many battles on several cores. Every battle runs in a worker process forked for it alone, so it
-// starts from the same untouched process state as `stick-legion battle` (the engine's current
-// pointer, the game manager and the UI element list are process-wide) and one battle can never
-// change another. The parent only forks, collects and counts; it must not have started an engine
-// or any thread of its own.
+// Many battles on several cores, each job one worker process that stays: forked once, it fights
+// battle after battle as the parent hands them out, each on a fresh engine with a fresh store of
+// its own, so every battle starts from the same state as `stick-legion battle` (the engine's
+// current pointer, the game manager and the UI element list are process-wide and are back to
+// empty once a battle's engine is gone). A worker whose battle fails ends, and a new one takes
+// its place. The parent only forks, hands out, collects and counts; it must not have started an
+// engine or any thread of its own.
 
 #include <csignal>
 #include <cstddef>
@@ -21,8 +23,8 @@ struct FarmOutcome {
 };
 
 struct FarmCallbacks {
-    // Runs in the worker process: fights battle `index`. An exception becomes the problem of a
-    // failed outcome.
+    // Runs in a worker process: fights battle `index`. An exception becomes the problem of a
+    // failed outcome (and ends that worker).
     std::function<BattleReport(std::size_t index)> battle;
     // Runs in the parent as each battle ends, in the order they end.
     std::function<void(std::size_t index, const FarmOutcome&)> done;
@@ -30,9 +32,9 @@ struct FarmCallbacks {
     std::function<void()> tick;
 };
 
-// Fights battles 0 .. count-1, started in index order, at most `jobs` at a time. Returns false
-// when `stop` was raised (by a signal handler): the running workers are then killed and their
-// battles dropped, and no more are started.
+// Fights battles 0 .. count-1, handed out in index order, on at most `jobs` workers. Returns
+// false when `stop` was raised (by a signal handler): the workers are then killed and their
+// battles dropped, and no more are handed out.
 bool runBattleFarm(std::size_t count, int jobs, const FarmCallbacks& callbacks, const volatile std::sig_atomic_t& stop);
 
 }  // namespace app

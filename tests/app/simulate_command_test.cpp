@@ -122,8 +122,9 @@ TEST(SimulateCommand, EachBattleIsTheBattleOfItsSeed) {
         SCOPED_TRACE(c.stage);
         TempDir dir;
         const auto csvFile = dir.path() / "battles.csv";
-        std::vector<std::string> lab{"--stage", c.stage, "--army", c.army,           "--runs", "2",
-                                     "--seed",  "41",    "--csv",  csvFile.string(), "--quiet"};
+        // One job: one worker fights both seeds, the second after the first in the same process.
+        std::vector<std::string> lab{"--stage", c.stage, "--army",         c.army,    "--runs", "2", "--seed",
+                                     "41",      "--csv", csvFile.string(), "--quiet", "--jobs", "1"};
         lab.insert(lab.end(), c.extra.begin(), c.extra.end());
         if (*c.levels) lab.insert(lab.end(), {"--levels", c.levels});
         const ProgramResult labRun = simulate(lab);
@@ -157,6 +158,43 @@ TEST(SimulateCommand, EachBattleIsTheBattleOfItsSeed) {
             }
             EXPECT_EQ(fromRow, jsonMembers(alone.out)) << "seed " << seed << ": " << alone.out;
         }
+    }
+}
+
+// A worker that stays fights battle after battle of different stages and levels; each is still
+// the battle `stick-legion battle` fights alone on a data folder holding those levels.
+TEST(SimulateCommand, AWorkerThatStaysFightsEachBattleAsIfAlone) {
+    TempDir dir;
+    const auto csvFile = dir.path() / "battles.csv";
+    const ProgramResult labRun =
+        simulate({"--stage", "1_BOSS", "--stage", "1_6", "--army", "foot=8,machine=4", "--sweep", "machine.HP=1..3",
+                  "--runs", "2", "--seed", "17", "--jobs", "1", "--csv", csvFile.string(), "--quiet"});
+    ASSERT_EQ(labRun.exitCode, 0) << labRun.err;
+    const auto rows = lines(readFile(csvFile));
+    ASSERT_EQ(rows.size(), 1u + 2 * 3 * 2);
+    const auto header = split(rows[0], ',');
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto row = split(rows[r], ',');
+        ASSERT_EQ(row.size(), header.size());
+        std::vector<std::pair<std::string, std::string>> fromRow;
+        std::string stage, seed, level;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            if (header[i] == "sweep") {
+                level = row[i];
+                continue;
+            }
+            if (header[i] == "stage") stage = row[i];
+            if (header[i] == "seed") seed = row[i];
+            fromRow.emplace_back(header[i], row[i]);
+        }
+        SCOPED_TRACE(stage + " seed " + seed + " machine.HP " + level);
+        TempDir data;
+        ASSERT_EQ(
+            runGame({"prefs", "--data-dir", data.str(), "set", "CURRENT_STICKMACHINEGUN_HP_LEVEL", level}).exitCode, 0);
+        const ProgramResult alone = runGame(
+            {"battle", "--data-dir", data.str(), "--stage", stage, "--seed", seed, "--army", "foot=8,machine=4"});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        EXPECT_EQ(fromRow, jsonMembers(alone.out)) << alone.out;
     }
 }
 
