@@ -50,10 +50,12 @@ void Physics::findOverlaps() {
     const std::size_t count = volumes_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const SortedBox& boxA = boxes_[i];
-        for (std::size_t j = i + 1; j < count && boxes_[j].bounds.lowerBound.x <= boxA.bounds.upperBound.x; ++j) {
+        const b2AABB& boundsA = boxA.bounds;
+        for (std::size_t j = i + 1; j < count && boxes_[j].bounds.lowerBound.x <= boundsA.upperBound.x; ++j) {
             const SortedBox& boxB = boxes_[j];
-            if (!boxA.trigger && !boxB.trigger) continue;
-            if (!boundsOverlap(boxA.bounds, boxB.bounds)) continue;
+            const b2AABB& boundsB = boxB.bounds;
+            // Most volumes the sweep along x passes miss along z: bounds and trigger tests in one branch.
+            if (!(boundsOverlap(boundsA, boundsB) & (boxA.trigger | boxB.trigger))) continue;
             const ColliderVolume& a = *volumes_[i];
             const ColliderVolume& b = *volumes_[j];
             if (!pairAllowed(*a.collider, *b.collider)) continue;
@@ -84,8 +86,8 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
             for (std::size_t i = firstReaching(reach.lowerBound.x); i < boxes_.size(); ++i) {
                 const SortedBox& box = boxes_[i];
                 if (box.bounds.lowerBound.x > reach.upperBound.x) break;  // sorted by left edge
-                if (!moving->isTrigger_ && !box.trigger) continue;        // solid pairs are Box2D's
-                if (!boundsOverlap(reach, box.bounds)) continue;
+                // Solid pairs are Box2D's (bounds and trigger tests in one branch).
+                if (!(boundsOverlap(reach, box.bounds) & (moving->isTrigger_ | box.trigger))) continue;
                 const ColliderVolume* candidate = volumes_[i].get();
                 Collider& other = *candidate->collider;
                 if (&other.gameObject() == &moving->gameObject() || !pairAllowed(*moving, other)) continue;

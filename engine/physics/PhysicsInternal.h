@@ -108,9 +108,11 @@ inline std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     return (low << 32) | high;
 }
 
+// One branch for the four tests, not four: the loops that ask mostly meet volumes that miss in
+// one direction, where separate branches would each often guess wrong.
 inline bool boundsOverlap(const b2AABB& a, const b2AABB& b) {
-    return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x && a.lowerBound.y <= b.upperBound.y &&
-           b.lowerBound.y <= a.upperBound.y;
+    return (a.lowerBound.x <= b.upperBound.x) & (b.lowerBound.x <= a.upperBound.x) &
+           (a.lowerBound.y <= b.upperBound.y) & (b.lowerBound.y <= a.upperBound.y);
 }
 
 // Do the two shapes, at these poses, overlap? Circles are tested directly, the rest by Box2D.
