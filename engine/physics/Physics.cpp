@@ -152,7 +152,7 @@ void Physics::syncPose(BodyLink& link, bool force) {
     const Transform& t = link.object->transform();
     const bool dynamic = link.isDynamic();
     const b2Vec2 position = plane::toPlane(t.position());
-    const float yaw = (link.turnsShapes || dynamic) ? plane::yawOf(t.rotation()) : 0.0f;
+    const float yaw = (link.turnsShapes || dynamic) ? link.headingOf(t.rotation()) : 0.0f;
     const bool turned = !link.posed || yaw != link.syncedYaw;
     if (!force && !turned && position == link.syncedPosition) return;
     link.syncedPosition = position;
@@ -465,7 +465,7 @@ void Physics::writeBack(BodyLink& link, float deltaTime) {
     }
     if (turned) t.setRotation(rotation);
     link.syncedPosition = plane::toPlane(t.position());
-    link.syncedYaw = plane::yawOf(t.rotation());
+    link.syncedYaw = link.headingOf(t.rotation());
     takeBodyPose(link);
 }
 

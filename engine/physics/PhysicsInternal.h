@@ -5,12 +5,15 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PlaneMapping.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -43,6 +46,17 @@ struct BodyLink {
 
     bool isDynamic() const { return dynamic; }
     bool hasTrigger() const;
+    // plane::yawOf(rotation), worked out again only when the rotation's bits changed: most
+    // objects do not turn from one frame to the next.
+    float headingOf(const Quat& rotation) {
+        if (std::memcmp(&rotation, &headingRotation, sizeof rotation) != 0) {
+            headingRotation = rotation;
+            heading = plane::yawOf(rotation);
+        }
+        return heading;
+    }
+    Quat headingRotation{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};  // never equal at first
+    float heading = 0.0f;
 };
 
 // The Box2D world of the physics system.
