@@ -1,11 +1,17 @@
 #include "app/lab/ProgressLine.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace app {
 
-ProgressLine::ProgressLine(std::size_t total, bool enabled, std::ostream& out)
-    : total_(total), enabled_(enabled), out_(out), start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
+ProgressLine::ProgressLine(std::size_t total, bool enabled, std::ostream& out, std::string workers)
+    : total_(total),
+      enabled_(enabled),
+      workers_(std::move(workers)),
+      out_(out),
+      start_(std::chrono::steady_clock::now()),
+      lastShown_(start_) {}
 
 std::string ProgressLine::duration(double seconds) {
     const long long whole = seconds < 0 ? 0 : static_cast<long long>(seconds + 0.5);
@@ -42,6 +48,7 @@ void ProgressLine::show(std::size_t done) {
     std::snprintf(head, sizeof head, "simulate: %zu/%zu battles (%.0f%%)", done, total_,
                   total_ ? 100.0 * static_cast<double>(done) / static_cast<double>(total_) : 100.0);
     std::string line = head;
+    if (!workers_.empty()) line += " on " + workers_;
     if (done > 0 && elapsed > 0) {
         const double rate = static_cast<double>(done) / elapsed;
         char speed[48];

@@ -1,6 +1,6 @@
 #pragma once
-// A progress line on standard error, rewritten in place ("\r"): done / total, battles per second
-// and the time left, at most ten times a second.
+// A progress line on standard error, rewritten in place ("\r"): done / total, who fights them
+// ("on 4 jobs"), battles per second and the time left, at most ten times a second.
 
 #include <chrono>
 #include <cstddef>
@@ -11,7 +11,7 @@ namespace app {
 
 class ProgressLine {
 public:
-    ProgressLine(std::size_t total, bool enabled, std::ostream& out);
+    ProgressLine(std::size_t total, bool enabled, std::ostream& out, std::string workers = {});
 
     void update(std::size_t done);
     // The final state of the line and the end of it.
@@ -25,6 +25,7 @@ private:
 
     std::size_t total_;
     bool enabled_;
+    std::string workers_;
     std::ostream& out_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastShown_;

@@ -160,7 +160,8 @@ using Outcomes = std::vector<std::optional<FarmOutcome>>;
 // Ctrl-C stopped them.
 bool fightBattles(const SimulatePlan& plan, Outcomes& outcomes, std::size_t& finished) {
     const BattleRange range = plan.range();
-    ProgressLine progress(range.count, !plan.quiet, std::cerr);
+    ProgressLine progress(range.count, !plan.quiet, std::cerr,
+                          std::to_string(plan.jobs) + (plan.jobs == 1 ? " job" : " jobs"));
     bool complete = false;
     {
         const InterruptGuard guard;
@@ -179,9 +180,9 @@ bool fightBattles(const SimulatePlan& plan, Outcomes& outcomes, std::size_t& fin
 }
 
 // The table on standard output, the CSV and the chart of the battles fought, and the problems of
-// those that failed. `how` names who fought them ("15 jobs", "8 shards").
-int reportBattles(const SimulatePlan& plan, const Outcomes& outcomes, bool complete, std::size_t finished,
-                  const std::string& how) {
+// those that failed. They depend on the battles alone: the same whether one job, many or the
+// shards of a cluster fought them.
+int reportBattles(const SimulatePlan& plan, const Outcomes& outcomes, bool complete, std::size_t finished) {
     const std::size_t runs = static_cast<std::size_t>(plan.runs);
     std::vector<PointSummary> summaries;
     std::string csv = csvHeader(plan.sweeps.size()) + "\n";
@@ -207,7 +208,7 @@ int reportBattles(const SimulatePlan& plan, const Outcomes& outcomes, bool compl
         summaries.push_back(summarise(point.setup.stage, point.sweepValues, reports));
     }
 
-    std::cout << describePlan(plan) << "; " << how << '\n';
+    std::cout << describePlan(plan) << '\n';
     if (!complete) {
         std::cout << "interrupted: " << finished << " of " << plan.battleCount()
                   << " battles finished; the table counts those alone\n";
@@ -298,8 +299,7 @@ int runMerge(const std::vector<std::string>& args) {
         std::cerr << "stick-legion simulate: the merge lacks shard " << missing << '\n';
         return kExitFailure;
     }
-    return reportBattles(plan, outcomes, true, plan.battleCount(),
-                         std::to_string(count) + (count == 1 ? " shard" : " shards"));
+    return reportBattles(plan, outcomes, true, plan.battleCount());
 }
 
 }  // namespace
@@ -331,8 +331,7 @@ int runSimulateCommand(const std::vector<std::string>& args) {
     std::size_t finished = 0;
     const bool complete = fightBattles(plan, outcomes, finished);
     if (plan.shardFile) return writeShard(plan, outcomes, complete);
-    return reportBattles(plan, outcomes, complete, finished,
-                         std::to_string(plan.jobs) + (plan.jobs == 1 ? " job" : " jobs"));
+    return reportBattles(plan, outcomes, complete, finished);
 }
 
 }  // namespace app

@@ -208,10 +208,7 @@ TEST(SimulateCommand, ResultsDoNotDependOnTheNumberOfJobs) {
                                                csvFile.string(), "--chart", chartFile.string(), "--quiet"});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err.find("simulate:"), std::string::npos) << "no progress with --quiet";
-        auto table = lines(result.out);
-        EXPECT_NE(table.at(0).find(jobs + (jobs == "1" ? " job" : " jobs")), std::string::npos) << table.at(0);
-        table.erase(table.begin());  // the line naming the number of jobs
-        return std::make_tuple(readFile(csvFile), table, readFile(chartFile));
+        return std::make_tuple(readFile(csvFile), lines(result.out), readFile(chartFile));
     };
     const auto [oneCsv, oneTable, oneChart] = run("1");
     const auto [fourCsv, fourTable, fourChart] = run("4");
@@ -231,9 +228,9 @@ TEST(SimulateCommand, ResultsDoNotDependOnTheNumberOfJobs) {
                                               "1_4 hand=4 seed 5", "1_4 hand=4 seed 6", "1_4 hand=4 seed 7",
                                               "1_BOSS hand=3 seed 5", "1_BOSS hand=3 seed 6", "1_BOSS hand=3 seed 7",
                                               "1_BOSS hand=4 seed 5", "1_BOSS hand=4 seed 6", "1_BOSS hand=4 seed 7"}));
-    ASSERT_EQ(oneTable.size(), 1u + 4) << "a header and a line per stage and sweep value";
-    EXPECT_EQ(oneTable[1].rfind("1_4 ", 0), 0u);
-    EXPECT_EQ(oneTable[4].rfind("1_BOSS ", 0), 0u);
+    ASSERT_EQ(oneTable.size(), 2u + 4) << "the plan, a header and a line per stage and sweep value";
+    EXPECT_EQ(oneTable[2].rfind("1_4 ", 0), 0u);
+    EXPECT_EQ(oneTable[5].rfind("1_BOSS ", 0), 0u);
     for (const char* legend : {"1_4: win rate", "1_BOSS: win rate", "1_4: mean stars", "number of hand soldiers"}) {
         EXPECT_NE(oneChart.find(legend), std::string::npos) << legend;
     }
@@ -457,13 +454,7 @@ TEST(SimulateGrid, MergedShardsAreTheWholeRun) {
 
     EXPECT_EQ(readFile(mergedCsv), readFile(wholeCsv));
     EXPECT_EQ(readFile(mergedChart), readFile(wholeChart));
-    // The table byte for byte; the first line ends naming who fought ("3 jobs", "5 shards").
-    auto wholeLines = lines(whole.out);
-    auto mergedLines = lines(merged.out);
-    ASSERT_EQ(mergedLines.size(), wholeLines.size());
-    EXPECT_EQ(mergedLines[0], wholeLines[0].substr(0, wholeLines[0].rfind("; ")) + "; 5 shards");
-    EXPECT_EQ(std::vector(mergedLines.begin() + 1, mergedLines.end()),
-              std::vector(wholeLines.begin() + 1, wholeLines.end()));
+    EXPECT_EQ(merged.out, whole.out) << "the table byte for byte";
 
     // A merge of the wrong files says which and prints no table.
     const std::string other = (dir.path() / "other.json").string();

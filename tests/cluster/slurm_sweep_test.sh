@@ -104,8 +104,6 @@ done
 [[ -s "$scratch/result/table.txt" ]] || fail "the merge wrote no table"
 
 cmp "$scratch/whole.csv" "$scratch/result/battles.csv" || fail "the merged CSV differs from the single run's"
-diff <(tail -n +2 "$scratch/whole.txt") <(tail -n +2 "$scratch/result/table.txt") \
-  || fail "the merged table differs from the single run's"
-grep -q '; 3 shards$' "$scratch/result/table.txt" || fail "the merged table does not name its 3 shards"
+cmp "$scratch/whole.txt" "$scratch/result/table.txt" || fail "the merged table differs from the single run's"
 grep -q 'Win rate by' "$scratch/result/chart.svg" || fail "the merge drew no heat map"
 echo "the cluster's merged table and CSV are the single machine's"
