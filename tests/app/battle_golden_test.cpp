@@ -1,6 +1,7 @@
-// The battles themselves are untouched by how the window draws them: a dozen headless battles
-// (every first-world stage, the sandbox and a Tonberry battle) print exactly the results kept in
-// tests/data/battle_golden.tsv. A change to the rules that changes battles on purpose writes the
+// The battles themselves are untouched by how the window draws them or how fast the engine runs
+// them: a score of headless battles (every first-world stage, full armies of every soldier kind,
+// two sandbox battles and two Tonberry battles, one of them long) print exactly the results kept
+// in tests/data/battle_golden.tsv. A change to the rules that changes battles on purpose writes the
 // file anew: STICK_LEGION_WRITE_GOLDEN=1 ctest -R BattleGolden.
 
 #include <gtest/gtest.h>
