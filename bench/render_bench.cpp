@@ -2,7 +2,8 @@
 // (RENDER_BENCH_WINDOW=WIDTHxHEIGHT for another size), sun shadows, sky, ground and dressing on,
 // every frame stepped (1/60 s), drawn (scene, bars, effects, views) and shown. Counters: median
 // and 95th-percentile frame time over ten seconds of fighting after the countdown, the draw
-// calls and capsules of a frame, and the GL renderer. Needs a display: run it through
+// calls and capsules of a frame, and the GL renderer. RENDER_BENCH_PICTURE=FILE.png saves the
+// frame after the measured ones, for a look at what was measured. Needs a display: run it through
 // bench/render_bench.sh, which uses Xvfb and Mesa's software renderer.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/WindowMode.h"
@@ -89,6 +91,10 @@ void BossBattleFrame(benchmark::State& state) {
             parts.views += t.views;
             parts.show += t.show;
         }
+    }
+    if (const char* file = std::getenv("RENDER_BENCH_PICTURE")) {
+        std::string problem;
+        if (!window->screenshot(engine, file, problem)) state.SkipWithError(problem.c_str());
     }
     state.counters["median_ms"] = percentile(frames, 0.5);
     state.counters["p95_ms"] = percentile(frames, 0.95);

@@ -226,8 +226,8 @@ void main() {
 }
 )";
 
-// The ground: one large plane, coloured by value noise between the grass and the dry tone, with
-// bare patches and worn paths (a noisy distance to each path's centre line).
+// The ground: one large plane, its colours taken from the painted ground (GroundTexture), the
+// detailed texture in the middle fading into the coarse one further out.
 const char* kGroundVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uViewProj;
@@ -242,42 +242,32 @@ void main() {
 
 const char* kGroundFragment = "#version 330 core\n" LIGHTING_GLSL R"(
 in vec3 vWorld;
-uniform vec3 uGrass;
-uniform vec3 uDry;
-uniform vec3 uBare;
-uniform vec4 uPaths[8];   // a.xy, b.xy
-uniform float uPathWidth[8];
-uniform int uPathCount;
+uniform sampler2D uNearGround;
+uniform sampler2D uFarGround;
+uniform float uNearHalfSize;
+uniform float uFarHalfSize;
 out vec4 outColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
 void main() {
   vec2 p = vWorld.xz;
-  float large = noise(p * 0.07);
-  float middle = noise(p * 0.31 + 17.0);
-  float fine = noise(p * 2.3 + 5.0);
-  vec3 c = mix(uGrass, uDry, smoothstep(0.35, 0.8, large * 0.7 + middle * 0.3));
-  float bare = smoothstep(0.7, 0.85, middle * 0.5 + noise(p * 0.9 + 3.0) * 0.3 + noise(p * 0.05) * 0.2);
-  float worn = 0.0;
-  for (int i = 0; i < uPathCount; ++i) {
-    vec2 a = uPaths[i].xy;
-    vec2 ba = uPaths[i].zw - a;
-    float t = clamp(dot(p - a, ba) / max(dot(ba, ba), 1e-4), 0.0, 1.0);
-    float d = length(p - a - ba * t) + (middle - 0.5) * uPathWidth[i] * 0.9;
-    worn = max(worn, 1.0 - smoothstep(uPathWidth[i] * 0.55, uPathWidth[i], d));
-  }
-  c = mix(c, uBare, max(bare * 0.6, worn * 0.8));
-  c *= 0.9 + 0.2 * fine;
+  float outer = smoothstep(0.75, 0.97, max(abs(p.x), abs(p.y)) / uNearHalfSize);
+  vec3 c = vec3(0.0);
+  if (outer < 1.0) c = texture(uNearGround, p / (2.0 * uNearHalfSize) + 0.5).rgb;
+  if (outer > 0.0) c = mix(c, texture(uFarGround, p / (2.0 * uFarHalfSize) + 0.5).rgb, outer);
   outColor = vec4(shade(c, vec3(0.0, 1.0, 0.0), vWorld), 1.0);
 }
 )";
 
 // The sky seen through each pixel: the horizon's haze, the zenith above it, a glow round the sun.
+// Drawn after the solids and the ground at the far plane, so only the pixels nothing covers pay.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vUv;
 uniform mat4 uInverseViewProj;
@@ -425,7 +415,8 @@ void main() {
 }
 )";
 
-constexpr int kShadowMapSize = 2048;
+// 6 cm a texel over the shadowed square; the four filtered taps keep the edges soft.
+constexpr int kShadowMapSize = 1024;
 
 }  // namespace
 
@@ -479,12 +470,13 @@ SceneRenderer::SceneRenderer()
       groundProgram_("ground", kGroundVertex, kGroundFragment),
       capsuleProgram_("capsule", kCapsuleVertex, kCapsuleFragment),
       cardProgram_("card", kCardVertex, kCardFragment),
-      skyProgram_("sky", kFullScreenVertex, kSkyFragment),
+      skyProgram_("sky", kSkyVertex, kSkyFragment),
       backdropProgram_("backdrop", kFullScreenVertex, kBackdropFragment),
       gradingProgram_("colour grading", kFullScreenVertex, kGradingFragment),
       glitchProgram_("glitch", kFullScreenVertex, kGlitchFragment),
       shadowSolidProgram_("solid shadow", kShadowSolidVertex, kDepthOnlyFragment),
-      shadowCapsuleProgram_("capsule shadow", kShadowCapsuleVertex, kShadowCapsuleFragment) {
+      shadowCapsuleProgram_("capsule shadow", kShadowCapsuleVertex, kShadowCapsuleFragment),
+      groundTexture_(std::make_unique<GroundTexture>()) {
     const std::vector<VertexAttribute> solidInstance = {
         {2, 4, 0}, {3, 4, 16}, {4, 4, 32}, {5, 4, 48}, {6, 4, offsetof(BoxInstance, color)}};
     cube_.create(cubeMesh(), sizeof(BoxInstance), solidInstance);
@@ -520,6 +512,7 @@ void SceneRenderer::draw(const SceneDrawList& list, int width, int height, float
                          const Color& backdropBottom) {
     drawCalls_ = 0;
     shadowsDrawn_ = false;
+    if (list.view.hasCamera && list.ground.shown) groundTexture_->prepare(list.ground);
     if (list.view.hasCamera && list.light.shadows) drawShadowMap(list);
 
     const bool post = list.view.hasCamera && !list.view.passes.empty();
@@ -535,29 +528,19 @@ void SceneRenderer::draw(const SceneDrawList& list, int width, int height, float
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // The sky (or, without a camera, the screens' backdrop).
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVao_);
     if (list.view.hasCamera) {
-        skyProgram_.use();
-        skyProgram_.set("uInverseViewProj", glm::inverse(list.view.projection * list.view.view));
-        skyProgram_.set("uEye", list.view.eye);
-        skyProgram_.set("uToLight", list.light.toLight);
-        skyProgram_.set("uZenith", Vec3(list.sky.zenith));
-        skyProgram_.set("uHorizon", Vec3(list.sky.horizon));
-        skyProgram_.set("uBelow", Vec3(list.sky.below));
-        skyProgram_.set("uSunGlow", Vec3(list.sky.sunGlow));
+        drawScene(list, true);
     } else {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao_);
         backdropProgram_.use();
         backdropProgram_.set("uTop", backdropTop);
         backdropProgram_.set("uBottom", backdropBottom);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
     }
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-
-    if (list.view.hasCamera) drawScene(list);
     if (post) drawPasses(list, width, height, seconds);
 }
 
@@ -565,13 +548,14 @@ void SceneRenderer::drawOffscreen(const SceneDrawList& list, GLuint framebuffer,
                                   const Color& clear) {
     const int windowDrawCalls = drawCalls_;
     shadowsDrawn_ = false;  // a picture of its own: no sun's shadow map of the window's scene
+    if (list.view.hasCamera && list.ground.shown) groundTexture_->prepare(list.ground);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (list.view.hasCamera) drawScene(list);
+    if (list.view.hasCamera) drawScene(list, false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawCalls_ = windowDrawCalls;
 }
@@ -620,7 +604,7 @@ void SceneRenderer::drawShadowMap(const SceneDrawList& list) {
     shadowsDrawn_ = true;
 }
 
-void SceneRenderer::drawScene(const SceneDrawList& list) {
+void SceneRenderer::drawScene(const SceneDrawList& list, bool withSky) {
     const Mat4 viewProj = list.view.projection * list.view.view;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_->depth : 0);
@@ -629,44 +613,10 @@ void SceneRenderer::drawScene(const SceneDrawList& list) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
 
-    if (list.ground.shown) {
-        setLighting(groundProgram_, list, viewProj);
-        groundProgram_.set("uExtent", list.ground.extent);
-        groundProgram_.set("uHeight", list.ground.y);
-        groundProgram_.set("uGrass", Vec3(list.ground.grass));
-        groundProgram_.set("uDry", Vec3(list.ground.dry));
-        groundProgram_.set("uBare", Vec3(list.ground.bare));
-        glm::vec4 paths[GroundSetup::kMaxPaths];
-        float widths[GroundSetup::kMaxPaths] = {};
-        const int count = static_cast<int>(std::min<std::size_t>(list.ground.paths.size(), GroundSetup::kMaxPaths));
-        for (int i = 0; i < count; ++i) {
-            const GroundPath& path = list.ground.paths[static_cast<std::size_t>(i)];
-            paths[i] = glm::vec4(path.a, path.b);
-            widths[i] = path.halfWidth;
-        }
-        groundProgram_.set("uPaths", paths, count);
-        if (count > 0) glUniform1fv(glGetUniformLocation(groundProgram_.id(), "uPathWidth"), count, widths);
-        groundProgram_.set("uPathCount", count);
-        const CardInstance one{};
-        ground_.draw(&one, 1);
-        ++drawCalls_;
-    }
-
-    setLighting(boxProgram_, list, viewProj);
-    drawSolids(list);
-
-    // Ground shadows before the figures, so the figures cover them.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    cardProgram_.use();
-    cardProgram_.set("uViewProj", viewProj);
-    card_.draw(list.shadows.data(), list.shadows.size());
-    drawCalls_ += list.shadows.empty() ? 0 : 1;
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-
+    // Opaque things nearest first, so that the depth test spares the shading of whatever they
+    // cover: the figures, the solids, then the ground and the sky behind everything.
     setLighting(capsuleProgram_, list, viewProj);
     capsuleProgram_.set("uView", list.view.view);
     capsuleProgram_.set("uProjection", list.view.projection);
@@ -679,10 +629,47 @@ void SceneRenderer::drawScene(const SceneDrawList& list) {
         ++drawCalls_;
     }
 
+    setLighting(boxProgram_, list, viewProj);
+    drawSolids(list);
+
+    if (list.ground.shown) {
+        setLighting(groundProgram_, list, viewProj);
+        groundProgram_.set("uExtent", list.ground.extent);
+        groundProgram_.set("uHeight", list.ground.y);
+        groundProgram_.set("uNearGround", 2);
+        groundProgram_.set("uFarGround", 3);
+        groundProgram_.set("uNearHalfSize", GroundTexture::kNearHalfSize);
+        groundProgram_.set("uFarHalfSize", std::max(list.ground.extent, GroundTexture::kNearHalfSize));
+        groundTexture_->bind(2);
+        const CardInstance one{};
+        ground_.draw(&one, 1);
+        ++drawCalls_;
+    }
+
+    if (withSky) {
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao_);
+        skyProgram_.use();
+        skyProgram_.set("uInverseViewProj", glm::inverse(viewProj));
+        skyProgram_.set("uEye", list.view.eye);
+        skyProgram_.set("uToLight", list.light.toLight);
+        skyProgram_.set("uZenith", Vec3(list.sky.zenith));
+        skyProgram_.set("uHorizon", Vec3(list.sky.horizon));
+        skyProgram_.set("uBelow", Vec3(list.sky.below));
+        skyProgram_.set("uSunGlow", Vec3(list.sky.sunGlow));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+
+    // Blended, without writing depth: shadows on the ground (nearer figures hide them by depth),
+    // then cards and glows.
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     cardProgram_.use();
+    cardProgram_.set("uViewProj", viewProj);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    card_.draw(list.shadows.data(), list.shadows.size());
+    drawCalls_ += list.shadows.empty() ? 0 : 1;
     card_.draw(list.cards.data(), list.cards.size());
     drawCalls_ += list.cards.empty() ? 0 : 1;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -691,8 +678,10 @@ void SceneRenderer::drawScene(const SceneDrawList& list) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int unit = 3; unit >= 1; --unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 

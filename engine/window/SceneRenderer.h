@@ -1,13 +1,15 @@
 #pragma once
-// Draws a SceneDrawList with OpenGL 3.3: the sun's shadow map (solids and capsules), the sky, the
-// ground, the solids, contact shadows, capsules (every combined batch in one instanced draw of its
-// own), blended and glowing cards, then the camera's image effects as full-screen passes. Needs a
+// Draws a SceneDrawList with OpenGL 3.3: the sun's shadow map (solids and capsules), then, nearest
+// first, capsules (every combined batch in one instanced draw of its own), the solids, the ground
+// and the sky; contact shadows, blended and glowing cards; then the camera's image effects as
+// full-screen passes. Needs a
 // current GL context for its whole life.
 
 #include <memory>
 
 #include "engine/window/GlMeshes.h"
 #include "engine/window/GlProgram.h"
+#include "engine/window/GroundTexture.h"
 #include "engine/window/RenderTarget.h"
 #include "engine/window/SceneDrawList.h"
 
@@ -37,7 +39,7 @@ private:
     void drawShadowMap(const SceneDrawList& list);
     void drawSolids(const SceneDrawList& list);
     void setLighting(GlProgram& program, const SceneDrawList& list, const Mat4& viewProj);
-    void drawScene(const SceneDrawList& list);
+    void drawScene(const SceneDrawList& list, bool withSky);
     void drawPasses(const SceneDrawList& list, int width, int height, float seconds);
     void ensureTargets(int width, int height);
 
@@ -47,6 +49,7 @@ private:
     GLuint emptyVao_ = 0;
     std::unique_ptr<RenderTarget> targets_[2];
     std::unique_ptr<ShadowMap> shadowMap_;
+    std::unique_ptr<GroundTexture> groundTexture_;
     Mat4 lightViewProj_{1.0f};
     bool shadowsDrawn_ = false;
     int drawCalls_ = 0;
