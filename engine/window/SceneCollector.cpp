@@ -25,6 +25,17 @@ namespace {
 
 constexpr float kGravity = -7.0f;
 constexpr float kTracerLength = 0.7f;
+// A corpse lies still this long after its fall begins (the longest death clip is 1.5 s), then sinks
+// by this share of its height over the next seconds, deep enough to be gone before the body is
+// taken away 3 s after the death.
+constexpr float kCorpseRestSeconds = 1.5f;
+constexpr float kCorpseSinkSeconds = 1.3f;
+constexpr float kCorpseSinkDepth = 0.4f;
+
+float smoothstep01(float x) {
+    const float t = std::clamp(x, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // Visual-only randomness for particle bursts: a hash of the effect and its play count, so a burst
 // looks the same in every frame of its life. Nothing of the game depends on it.
@@ -222,6 +233,9 @@ void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
     for (auto it = trails_.begin(); it != trails_.end();) {
         it = it->second.frame == frame_ ? std::next(it) : trails_.erase(it);
     }
+    for (auto it = corpses_.begin(); it != corpses_.end();) {
+        it = it->second.frame == frame_ ? std::next(it) : corpses_.erase(it);
+    }
 }
 
 void SceneCollector::setViewZoom(float zoom, Vec2 focus) {
@@ -391,8 +405,18 @@ void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape
     }
     segments_.clear();
     poseFigure(shape, motion, renderer.materialSlot.color(), segments_);
-    const Mat4 world = object.transform().localToWorld();
+    Mat4 world = object.transform().localToWorld();
     const float scale = maxScale(world);
+    // The fallen lie still, then sink into the ground before the body is taken away (3 s of real
+    // time after the death), so that no corpse vanishes from the picture.
+    float buried = 0.0f;
+    if (motion.motion == Motion::Death || motion.motion == Motion::BlownAway) {
+        const double now = object.engine().time().unscaledTime();
+        Corpse& corpse = corpses_.try_emplace(&object, Corpse{now, frame_}).first->second;
+        corpse.frame = frame_;
+        buried = smoothstep01(static_cast<float>(now - corpse.since - kCorpseRestSeconds) / kCorpseSinkSeconds);
+        world[3].y -= buried * kCorpseSinkDepth * shape.height * scale;
+    }
     for (const FigureSegment& s : segments_) {
         addSegment(into, Vec3(world * glm::vec4(s.a, 1.0f)), Vec3(world * glm::vec4(s.b, 1.0f)), s.radius * scale,
                    s.color, s.glow);
@@ -405,7 +429,7 @@ void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape
     const float radius =
         (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * scale * std::max(shape.height, 0.8f) / 1.8f;
     card(out.shadows, Vec3(foot.x, 0.012f, foot.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
-         Color(0.0f, 0.0f, 0.0f, 0.35f), CardInstance::Disc);
+         Color(0.0f, 0.0f, 0.0f, 0.35f * (1.0f - buried)), CardInstance::Disc);
 }
 
 void SceneCollector::addDust(const MotionState& motion, const Vec3& feet, float size, SceneDrawList& out) {

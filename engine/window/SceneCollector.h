@@ -84,6 +84,12 @@ private:
     std::unordered_map<std::string, MotionName> motionNames_;
     std::unordered_map<const GameObject*, Gauge> gauges_;
     std::unordered_map<const GameObject*, Trail> trails_;
+    // When each figure now lying dead was first seen fallen (real time), to sink it in the end.
+    struct Corpse {
+        double since = 0.0;
+        std::int64_t frame = 0;
+    };
+    std::unordered_map<const GameObject*, Corpse> corpses_;
     std::vector<FigureSegment> segments_;
     std::shared_ptr<const Scenery> scenery_;  // of the frame being collected
     std::int64_t frame_ = 0;

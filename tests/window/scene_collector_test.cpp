@@ -5,12 +5,14 @@
 #include "BossBattle.h"
 #include "app/WindowLooks.h"
 #include "content/UnitClips.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/MeshCombiner.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/window/SceneCollector.h"
 
 namespace {
@@ -104,6 +106,44 @@ TEST(SceneCollector, BulletsLeaveATracer) {
     ASSERT_EQ(list.capsules.size(), 2u);
     EXPECT_NEAR(glm::length(glm::vec3(list.capsules[1].b) - glm::vec3(list.capsules[1].a)), 0.2f, 1e-4f);
     EXPECT_FLOAT_EQ(list.capsules[1].b.w, 1.0f);  // glowing
+}
+
+// A soldier that dies falls, lies on the ground for a while, and has sunk out of sight before the
+// battle takes the body away 3 s after the death; its shadow goes with it.
+TEST(SceneCollector, TheFallenSinkIntoTheGroundBeforeTheyAreTakenAway) {
+    using com::FarrowTK::UnitList;
+    const content::UnitClips& clips = content::unitClips(UnitList::StickFootSoldier);
+    for (const std::string death : {clips.deaths[0]->name(), clips.deathBlownAway->name()}) {
+        SCOPED_TRACE(death);
+        engine::Engine engine;
+        engine::GameObject* camera = engine.createObject("Main Camera");
+        camera->addComponent<engine::Camera>();
+        camera->transform().setPosition({0.0f, 2.0f, -8.0f});
+        engine::GameObject* unit = engine.createObject("Unit");
+        engine.createObject("Body", unit)->addComponent<engine::SkinnedMeshRenderer>("StickSoldier");
+        auto* animator = unit->addComponent<engine::Animator>(clips.mainController);
+        const engine::Looks looks = app::gameLooks();
+        engine::SceneCollector collector(looks);
+        SceneDrawList list;
+        auto topAt = [&](float seconds) {  // drawn every frame, as the window does
+            for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+                engine.step();
+                collector.collect(engine, 1.0f, list);
+            }
+            float top = -1e9f;
+            for (const auto& c : list.capsules) top = std::max({top, c.a.y + c.a.w, c.b.y + c.a.w});
+            return top;
+        };
+        EXPECT_GT(topAt(0.1f), 1.2f);  // standing
+        animator->play(death, 0);
+        const float fallen = topAt(1.45f);
+        EXPECT_GT(fallen, 0.05f);  // lying on the ground, in sight
+        EXPECT_LT(fallen, 0.8f);
+        ASSERT_EQ(list.shadows.size(), 1u);
+        EXPECT_GT(list.shadows[0].color.a, 0.2f);
+        EXPECT_LT(topAt(1.4f), 0.0f);  // 2.85 s after the death: under the ground
+        EXPECT_LT(list.shadows[0].color.a, 0.01f);
+    }
 }
 
 // The camera's enabled effects become passes in their order; a disabled one is skipped.
