@@ -11,6 +11,12 @@
 
 namespace engine {
 
+// A triangle that covers the screen, made from gl_VertexID alone (three vertices, no buffers),
+// with vUv running from 0 to 1 across it. The far one lies on the far plane: under the depth test
+// only the pixels nothing else covers are shaded.
+extern const char* const kFullScreenVertex;
+extern const char* const kFarFullScreenVertex;
+
 class GlError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

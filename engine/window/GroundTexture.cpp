@@ -10,15 +10,6 @@ namespace {
 constexpr int kNearTexels = 2048;  // 6 cm a texel: the fine grain (43 cm) stays sharp
 constexpr int kFarTexels = 1024;
 
-const char* kPaintVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // Value noise between the grass and the dry tone, bare patches, and worn paths (a noisy distance
 // to each path's centre line), with a fine grain over all.
 const char* kPaintFragment = R"(#version 330 core
@@ -74,7 +65,7 @@ bool sameGround(const GroundSetup& a, const GroundSetup& b) {
 
 }  // namespace
 
-GroundTexture::GroundTexture() : paintProgram_("ground painting", kPaintVertex, kPaintFragment) {
+GroundTexture::GroundTexture() : paintProgram_("ground painting", kFullScreenVertex, kPaintFragment) {
     glGenVertexArrays(1, &emptyVao_);
 }
 

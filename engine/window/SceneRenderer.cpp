@@ -259,15 +259,6 @@ void main() {
 
 // The sky seen through each pixel: the horizon's haze, the zenith above it, a glow round the sun.
 // Drawn after the solids and the ground at the far plane, so only the pixels nothing covers pay.
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
-}
-)";
-
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vUv;
 uniform mat4 uInverseViewProj;
@@ -347,16 +338,6 @@ void main() {
 
 const char* kDepthOnlyFragment = R"(#version 330 core
 void main() {}
-)";
-
-// A triangle that covers the screen, from gl_VertexID alone.
-const char* kFullScreenVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
 )";
 
 const char* kBackdropFragment = R"(#version 330 core
@@ -470,7 +451,7 @@ SceneRenderer::SceneRenderer()
       groundProgram_("ground", kGroundVertex, kGroundFragment),
       capsuleProgram_("capsule", kCapsuleVertex, kCapsuleFragment),
       cardProgram_("card", kCardVertex, kCardFragment),
-      skyProgram_("sky", kSkyVertex, kSkyFragment),
+      skyProgram_("sky", kFarFullScreenVertex, kSkyFragment),
       backdropProgram_("backdrop", kFullScreenVertex, kBackdropFragment),
       gradingProgram_("colour grading", kFullScreenVertex, kGradingFragment),
       glitchProgram_("glitch", kFullScreenVertex, kGlitchFragment),

@@ -254,47 +254,41 @@ TEST_F(UnitTargeting, AUnitWhoseChaseComesNoCloserDrawsAnewAndStrikesWhatIsInRea
     EXPECT_LT(ringHealthAfter, ringHealth) << "it strikes the ring";
 }
 
-// Without a stall nothing changes: a chase that closes in keeps its target, however many opponents
-// the unit senses besides (a draw among them would rarely give the same one again).
-TEST_F(UnitTargeting, AChaseThatClosesInKeepsItsTarget) {
-    UnitController* soldier = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 0));
-    UnitController* chased = spawn(UnitList::ZombieFootSoldier, Vec3(-3.5f, 0, 0));
-    makeDummy(chased, 1000);
-    for (int i = 0; i < 5; ++i) {  // off to the side, all in sight
-        makeDummy(spawn(UnitList::ZombieFootSoldier, Vec3(-1.0f - 0.5f * static_cast<float>(i), 0, 2.2f)), 1000);
+// A soldier chasing a zombie 3.5 away at that running speed, five more zombies in sight off to
+// the side (none within reach), checked four times 1.5 s apart: it keeps its target at each check.
+// Returns the distance left between the two.
+float chaseThroughFourChecks(UnitTargeting& field, float speedRunning) {
+    UnitController* soldier = field.spawn(UnitList::StickFootSoldier, Vec3(0, 0, 0));
+    UnitController* chased = field.spawn(UnitList::ZombieFootSoldier, Vec3(-3.5f, 0, 0));
+    field.makeDummy(chased, 1000);
+    for (int i = 0; i < 5; ++i) {
+        field.makeDummy(field.spawn(UnitList::ZombieFootSoldier, Vec3(-1.0f - 0.5f * static_cast<float>(i), 0, 2.2f)),
+                        1000);
     }
-    soldier->speedRunning = 0.4f;  // slow enough to take several checks
-    eng.step();
-    startBattle({soldier});
+    soldier->speedRunning = speedRunning;
+    field.eng.step();
+    field.startBattle({soldier});
     soldier->target = &chased->gameObject();
     soldier->checkOpponentStatusBeforeAttack_Melee();
     for (int check = 0; check < 4; ++check) {
-        runSeconds(1.5f);
-        ASSERT_EQ(soldier->getCurrentTarget(), &chased->gameObject()) << "check " << check;
+        field.runSeconds(1.5f);
+        EXPECT_EQ(soldier->getCurrentTarget(), &chased->gameObject()) << "check " << check;
+        if (soldier->getCurrentTarget() != &chased->gameObject()) break;
         soldier->checkOpponentStatusBeforeAttack_Melee();
     }
-    EXPECT_LT(engine::distance(soldier->transform().position(), chased->transform().position()), 1.5f);
+    return engine::distance(soldier->transform().position(), chased->transform().position());
+}
+
+// Without a stall nothing changes: a chase that closes in keeps its target, however many opponents
+// the unit senses besides (a draw among them would rarely give the same one again).
+TEST_F(UnitTargeting, AChaseThatClosesInKeepsItsTarget) {
+    EXPECT_LT(chaseThroughFourChecks(*this, 0.4f), 1.5f);  // slow enough to take several checks
 }
 
 // A stall alone is no reason to give up a target: with no opponent within reach the unit chases
 // on, whatever else it senses farther off.
 TEST_F(UnitTargeting, AStalledChaseWithNoOpponentInReachKeepsItsTarget) {
-    UnitController* soldier = spawn(UnitList::StickFootSoldier, Vec3(0, 0, 0));
-    UnitController* chased = spawn(UnitList::ZombieFootSoldier, Vec3(-3.5f, 0, 0));
-    makeDummy(chased, 1000);
-    for (int i = 0; i < 5; ++i) {  // off to the side, all in sight, none within reach
-        makeDummy(spawn(UnitList::ZombieFootSoldier, Vec3(-1.0f - 0.5f * static_cast<float>(i), 0, 2.2f)), 1000);
-    }
-    soldier->speedRunning = 0.0f;  // it chases on the spot: the chase comes no closer
-    eng.step();
-    startBattle({soldier});
-    soldier->target = &chased->gameObject();
-    soldier->checkOpponentStatusBeforeAttack_Melee();
-    for (int check = 0; check < 4; ++check) {
-        runSeconds(1.5f);
-        ASSERT_EQ(soldier->getCurrentTarget(), &chased->gameObject()) << "check " << check;
-        soldier->checkOpponentStatusBeforeAttack_Melee();
-    }
+    chaseThroughFourChecks(*this, 0.0f);  // it chases on the spot: the chase comes no closer
 }
 
 TEST_F(UnitTargeting, AJumperLeapsAfterItsScreamAndLandsWithAccelerationFive) {

@@ -81,6 +81,13 @@ inline void writeScript(const std::filesystem::path& script, const std::vector<s
     }
 }
 
+// The RGBA bytes of the pixel at (x, y), from the top left.
+inline const std::uint8_t* pixelAt(const engine::Picture& picture, int x, int y) {
+    return &picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                          static_cast<std::size_t>(x)) *
+                         4];
+}
+
 // Pixels within `tolerance` (0 to 255, each channel) of the colour, in the rectangle.
 inline std::size_t pixelsNear(const engine::Picture& picture, int r, int g, int b, int tolerance, int x0 = 0,
                               int y0 = 0, int x1 = -1, int y1 = -1) {
@@ -89,10 +96,7 @@ inline std::size_t pixelsNear(const engine::Picture& picture, int r, int g, int 
     std::size_t count = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p =
-                &picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                               static_cast<std::size_t>(x)) *
-                              4];
+            const std::uint8_t* p = pixelAt(picture, x, y);
             if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
                 ++count;
         }

@@ -101,9 +101,7 @@ Silhouette silhouetteOf(const engine::Picture& still, const std::uint8_t backgro
     Silhouette s;
     for (int y = 0; y < still.height; ++y) {
         for (int x = 0; x < still.width; ++x) {
-            const std::uint8_t* p = &still.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(still.width) +
-                                                 static_cast<std::size_t>(x)) *
-                                                4];
+            const std::uint8_t* p = window_test::pixelAt(still, x, y);
             if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) < 24)
                 continue;
             ++s.pixels;

@@ -44,10 +44,7 @@ double brightness(const engine::Picture& picture, int x0, int y0, int x1, int y1
     double sum = 0.0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p =
-                &picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                               static_cast<std::size_t>(x)) *
-                              4];
+            const std::uint8_t* p = window_test::pixelAt(picture, x, y);
             sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
         }
     }
@@ -59,10 +56,7 @@ std::size_t greenPixels(const engine::Picture& picture, int x0, int y0, int x1, 
     std::size_t count = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p =
-                &picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                               static_cast<std::size_t>(x)) *
-                              4];
+            const std::uint8_t* p = window_test::pixelAt(picture, x, y);
             if (p[1] > p[0] + 40 && p[1] > p[2] + 40) ++count;
         }
     }
