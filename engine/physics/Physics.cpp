@@ -266,6 +266,7 @@ void Physics::createVolume(Collider& collider) {
     volume->link = &link;
     volume->layer = link.object->layer();
     volume->trigger = collider.isTrigger_;
+    volume->object = link.object;
     const Vec3 scale = worldScale(collider.transform());
     const b2Vec2 center(collider.center_.x * scale.x, collider.center_.z * scale.z);
     if (collider.shape_ == Collider::Shape::Sphere) {
@@ -296,6 +297,7 @@ void Physics::createVolume(Collider& collider) {
     }
     const Rigidbody* carrier = collider.attachedRigidbody();
     collider.bodyKey_ = carrier ? &carrier->gameObject() : nullptr;
+    collider.volume_->bodyKey = collider.bodyKey_;
     if (!link.isDynamic() || !link.posed) {
         syncPose(link, true);
     } else {
@@ -341,6 +343,12 @@ bool Physics::pairAllowed(const Collider& a, const Collider& b) const {
     if (&a.gameObject() == &b.gameObject()) return false;
     if (a.bodyKey_ && a.bodyKey_ == b.bodyKey_) return false;
     return !layers_.ignored(a.gameObject().layer(), b.gameObject().layer());
+}
+
+bool Physics::pairAllowed(const ColliderVolume& a, const ColliderVolume& b) const {
+    if (a.object == b.object) return false;
+    if (a.bodyKey && a.bodyKey == b.bodyKey) return false;
+    return !layers_.ignored(a.layer, b.layer);
 }
 
 // --- rigidbodies -----------------------------------------------------------------------------

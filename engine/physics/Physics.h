@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/BoundsSweep.h"
 #include "engine/physics/PairSet.h"
 #include "engine/physics/PhysicsLayers.h"
 
@@ -124,6 +125,8 @@ private:
     void writeBack(BodyLink& link, float deltaTime);
     void forgetPairs(std::uint32_t colliderId);
     bool pairAllowed(const Collider& a, const Collider& b) const;
+    // The same on the volumes' copies (their layers as of takeVolumeLayers).
+    bool pairAllowed(const ColliderVolume& a, const ColliderVolume& b) const;
     int subStepCount(float deltaTime) const;
 
     // Contacts (PhysicsContacts.cpp).
@@ -156,8 +159,10 @@ private:
     // went or changed layer, and the layer table (at pairsLayerRevision_) did not change.
     bool pairsCurrent_ = false;
     std::uint32_t pairsLayerRevision_ = 0;
-    std::vector<Touch> touches_;  // contacts found in this step (scratch)
-    std::vector<Touch> events_;   // new contacts of this step, in report order (scratch)
+    BoundsSweep broadPhase_;                          // the sorted volumes' bounds (scratch)
+    std::vector<BoundsSweep::IndexPair> candidates_;  // pairs of sorted volumes to test (scratch)
+    std::vector<Touch> touches_;                      // contacts found in this step (scratch)
+    std::vector<Touch> events_;                       // new contacts of this step, in report order (scratch)
     PairSet nextPairs_;
     std::vector<BodyLink*> sweptLinks_;
     std::vector<BodyLink*> dynamicLinks_;  // of this step, in creation order (scratch)

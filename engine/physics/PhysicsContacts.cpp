@@ -47,21 +47,19 @@ std::size_t Physics::firstReaching(const std::vector<std::uint32_t>& sorted, flo
 
 void Physics::findOverlaps() {
     sortVolumes();
-    const std::size_t count = volumes_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const SortedBox& boxA = boxes_[i];
-        const b2AABB& boundsA = boxA.bounds;
-        for (std::size_t j = i + 1; j < count && boxes_[j].bounds.lowerBound.x <= boundsA.upperBound.x; ++j) {
-            const SortedBox& boxB = boxes_[j];
-            const b2AABB& boundsB = boxB.bounds;
-            // Most volumes the sweep along x passes miss along z: bounds and trigger tests in one branch.
-            if (!(boundsOverlap(boundsA, boundsB) & (boxA.trigger | boxB.trigger))) continue;
-            const ColliderVolume& a = *volumes_[i];
-            const ColliderVolume& b = *volumes_[j];
-            if (!pairAllowed(*a.collider, *b.collider)) continue;
-            if (!shapesOverlap(a.shape(), a.pose(), b.shape(), b.pose())) continue;
-            touches_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
-        }
+    broadPhase_.resize(boxes_.size());
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const b2AABB& bounds = boxes_[i].bounds;
+        broadPhase_.set(i, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x, bounds.upperBound.y,
+                        boxes_[i].trigger);
+    }
+    broadPhase_.findPairs(candidates_);
+    takeVolumeLayers();
+    for (const BoundsSweep::IndexPair pair : candidates_) {
+        const ColliderVolume& a = *volumes_[pair.first];
+        const ColliderVolume& b = *volumes_[pair.second];
+        if (!pairAllowed(a, b) || !volumesOverlap(a, b)) continue;
+        touches_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
     }
 }
 

@@ -74,6 +74,11 @@ struct ColliderVolume {
     int layer = 0;  // the object's layer, as of Physics::volumeLayersAt_
     bool trigger = false;
     bool isCircle = true;
+    // What the pair tests read, at hand: the collider's object and Collider::bodyKey_, and a
+    // circle's centre at the body's pose.
+    const GameObject* object = nullptr;
+    const void* bodyKey = nullptr;
+    b2Vec2 worldCenter{0.0f, 0.0f};
     b2CircleShape circle;
     b2PolygonShape box;
 
@@ -86,10 +91,10 @@ struct ColliderVolume {
             box.ComputeAABB(&bounds, link->pose, 0);
             return;
         }
-        const b2Vec2 c = b2Mul(link->pose, circle.m_p);
+        worldCenter = b2Mul(link->pose, circle.m_p);
         const b2Vec2 r(circle.m_radius, circle.m_radius);
-        bounds.lowerBound = c - r;
-        bounds.upperBound = c + r;
+        bounds.lowerBound = worldCenter - r;
+        bounds.upperBound = worldCenter + r;
     }
 };
 
@@ -139,6 +144,16 @@ inline bool shapesOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shap
         return d.LengthSquared() < r * r;
     }
     return b2TestOverlap(&a, 0, &b, 0, xfA, xfB);
+}
+
+// shapesOverlap of two live volumes at their bodies' poses (circles from their centres at hand).
+inline bool volumesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
+    if (a.isCircle && b.isCircle) {
+        const b2Vec2 d = a.worldCenter - b.worldCenter;
+        const float r = a.circle.m_radius + b.circle.m_radius;
+        return d.LengthSquared() < r * r;
+    }
+    return shapesOverlap(a.shape(), a.pose(), b.shape(), b.pose());
 }
 
 inline bool objectIsLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }

@@ -1,0 +1,65 @@
+#include "engine/physics/BoundsSweep.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+void BoundsSweep::resize(std::size_t count) {
+    count_ = count;
+    lowX_.resize(count + kLanes);
+    lowZ_.resize(count + kLanes);
+    highX_.resize(count + kLanes);
+    highZ_.resize(count + kLanes);
+    trigger_.resize(count + kLanes);
+    for (std::size_t i = count; i < count + kLanes; ++i) set(i, kStop, 0.0f, 0.0f, 0.0f, false);
+}
+
+void BoundsSweep::findPairs(std::vector<IndexPair>& out) const {
+    const float* lowX = lowX_.data();
+    const float* lowZ = lowZ_.data();
+    const float* highX = highX_.data();
+    const float* highZ = highZ_.data();
+    const std::uint32_t* trigger = trigger_.data();
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+        // Room for a pair with every box after i: the scan writes without asking.
+        if (out.size() < found + count_) out.resize(2 * (found + count_));
+        IndexPair* pairs = out.data();
+        const auto first = static_cast<std::uint32_t>(i);
+#if defined(__SSE2__)
+        const __m128 left = _mm_set1_ps(lowX[i]);
+        const __m128 right = _mm_set1_ps(highX[i]);
+        const __m128 bottom = _mm_set1_ps(lowZ[i]);
+        const __m128 top = _mm_set1_ps(highZ[i]);
+        const __m128 ownTrigger = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(trigger[i])));
+        for (std::size_t j = i + 1;; j += kLanes) {
+            // The lanes before the first box that starts right of box i (a stop at the latest).
+            const int goesOn = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lowX + j), right));
+            const int reached = ((goesOn + 1) & ~goesOn) - 1;
+            const __m128 alongX = _mm_cmple_ps(left, _mm_loadu_ps(highX + j));
+            const __m128 alongZ =
+                _mm_and_ps(_mm_cmple_ps(bottom, _mm_loadu_ps(highZ + j)), _mm_cmple_ps(_mm_loadu_ps(lowZ + j), top));
+            const __m128 anyTrigger =
+                _mm_or_ps(ownTrigger, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(trigger + j))));
+            int kept = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(alongX, alongZ), anyTrigger)) & reached;
+            for (; kept != 0; kept &= kept - 1) {
+                pairs[found++] =
+                    IndexPair{first, static_cast<std::uint32_t>(j + static_cast<std::size_t>(__builtin_ctz(kept)))};
+            }
+            if (reached != (1 << kLanes) - 1) break;
+        }
+#else
+        for (std::size_t j = i + 1; lowX[j] <= highX[i]; ++j) {
+            if ((lowX[i] <= highX[j]) & (lowZ[i] <= highZ[j]) & (lowZ[j] <= highZ[i]) &
+                ((trigger[i] | trigger[j]) != 0)) {
+                pairs[found++] = IndexPair{first, static_cast<std::uint32_t>(j)};
+            }
+        }
+#endif
+    }
+    out.resize(found);
+}
+
+}  // namespace engine

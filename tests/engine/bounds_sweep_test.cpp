@@ -1,0 +1,82 @@
+// The broad phase of trigger overlaps against a test of every pair.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "engine/physics/BoundsSweep.h"
+
+namespace {
+
+using engine::BoundsSweep;
+
+struct Box {
+    float lowX, lowZ, highX, highZ;
+    bool trigger;
+};
+
+std::vector<BoundsSweep::IndexPair> everyPair(const std::vector<Box>& boxes) {
+    std::vector<BoundsSweep::IndexPair> pairs;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            if (a.lowX <= b.highX && b.lowX <= a.highX && a.lowZ <= b.highZ && b.lowZ <= a.highZ &&
+                (a.trigger || b.trigger)) {
+                pairs.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+            }
+        }
+    }
+    return pairs;
+}
+
+std::vector<BoundsSweep::IndexPair> sweep(const std::vector<Box>& boxes) {
+    BoundsSweep broadPhase;
+    broadPhase.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        broadPhase.set(i, b.lowX, b.lowZ, b.highX, b.highZ, b.trigger);
+    }
+    std::vector<BoundsSweep::IndexPair> pairs{{7, 7}};  // stale contents are replaced
+    broadPhase.findPairs(pairs);
+    return pairs;
+}
+
+TEST(BoundsSweep, FindsEveryOverlappingPairWithATriggerInOrder) {
+    std::mt19937 random(13);
+    for (int round = 0; round < 400; ++round) {
+        // From empty lists through crowds, in fields from cramped to roomy, a few boxes wide.
+        const std::size_t count = static_cast<std::size_t>(round % 60);
+        const float field = 2.0f + static_cast<float>(round % 7) * 4.0f;
+        std::uniform_real_distribution<float> place(-field, field);
+        std::uniform_real_distribution<float> extent(0.0f, round % 3 == 0 ? 3.0f : 1.0f);
+        std::vector<Box> boxes;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Whole numbers now and then, so edges meet exactly.
+            const bool snapped = random() % 4 == 0;
+            const float x = snapped ? std::round(place(random)) : place(random);
+            const float z = snapped ? std::round(place(random)) : place(random);
+            const float w = snapped ? std::round(extent(random)) : extent(random);
+            const float h = snapped ? std::round(extent(random)) : extent(random);
+            boxes.push_back({x, z, x + w, z + h, random() % 3 != 0});
+        }
+        std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lowX < b.lowX; });
+        ASSERT_EQ(sweep(boxes), everyPair(boxes)) << "round " << round;
+    }
+}
+
+TEST(BoundsSweep, TouchingEdgesMeetAndTwoSolidsNever) {
+    const std::vector<Box> boxes = {
+        {0.0f, 0.0f, 1.0f, 1.0f, true},   // 0
+        {1.0f, 1.0f, 2.0f, 2.0f, false},  // 1: touches 0 at a corner
+        {1.0f, 1.0f, 2.0f, 2.0f, false},  // 2: on 1, both solid
+        {2.5f, 0.0f, 3.0f, 1.0f, true},   // 3: apart from all
+        {3.0f, 1.0f, 9.0f, 1.0f, true},   // 4: flat, touches 3
+    };
+    const std::vector<BoundsSweep::IndexPair> expected = {{0, 1}, {0, 2}, {3, 4}};
+    EXPECT_EQ(sweep(boxes), expected);
+}
+
+}  // namespace
