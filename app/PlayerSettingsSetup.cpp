@@ -2,43 +2,10 @@
 
 #include <iostream>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
-#include "engine/window/GameWindow.h"
 #include "state/SettingsStore.h"
 
 namespace app {
-
-namespace {
-
-using com::FarrowTK::PlayerSettings;
-
-class WindowSettingsOutput : public com::FarrowTK::SettingsOutput {
-public:
-    WindowSettingsOutput(engine::GameWindow& window, bool display) : window_(window), display_(display) {}
-
-    // The battlefield's ambience goes with the effects.
-    void applySound(const PlayerSettings& settings) override {
-        engine::AudioMixer* mixer = window_.mixer();
-        if (!mixer) return;
-        mixer->setBusVolume(engine::Bus::Effects, PlayerSettings::gain(settings.effectsVolume));
-        mixer->setBusVolume(engine::Bus::Ambience, PlayerSettings::gain(settings.effectsVolume));
-        mixer->setBusVolume(engine::Bus::Music, PlayerSettings::gain(settings.musicVolume));
-        mixer->setMuted(!settings.soundOn);
-    }
-
-    void applyDisplay(const PlayerSettings& settings) override {
-        if (!display_) return;
-        window_.window().setFullscreen(settings.fullScreen);
-        window_.window().setWindowedSize(settings.window.width, settings.window.height);
-    }
-
-private:
-    engine::GameWindow& window_;
-    bool display_;
-};
-
-}  // namespace
 
 com::FarrowTK::SettingsStore& openPlayerSettings(engine::Engine& engine) {
     auto& settings = engine.system<com::FarrowTK::SettingsStore>();
@@ -49,10 +16,6 @@ com::FarrowTK::SettingsStore& openPlayerSettings(engine::Engine& engine) {
         settings.open(file, std::cerr);
     }
     return settings;
-}
-
-std::shared_ptr<com::FarrowTK::SettingsOutput> windowSettingsOutput(engine::GameWindow& window, bool display) {
-    return std::make_shared<WindowSettingsOutput>(window, display);
 }
 
 }  // namespace app

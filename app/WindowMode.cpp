@@ -12,6 +12,7 @@
 #include "app/PlayerSettingsSetup.h"
 #include "app/WindowLooks.h"
 #include "app/WindowOverlays.h"
+#include "app/WindowSettingsOutput.h"
 #include "app/sound/GameSounds.h"
 #include "app/sound/Soundtrack.h"
 #include "engine/core/Engine.h"

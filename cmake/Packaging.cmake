@@ -1,7 +1,7 @@
 # The desktop release: `cmake --install` lays the game out the usual way (the executable in bin/,
-# the read-only data in share/stick-legion/, the menu entry, the icon in the hicolor sizes, the
-# AppStream metainfo, the manual page and the Debian copyright and changelog), and CPack makes a
-# Debian package of it: `cmake --build build --target package`.
+# the window program in libexec/, the read-only data in share/stick-legion/, the menu entry, the
+# icon in the hicolor sizes, the AppStream metainfo, the manual page and the Debian copyright and
+# changelog), and CPack makes a Debian package of it: `cmake --build build --target package`.
 include(GNUInstallDirs)
 
 set(STICK_LEGION_APP_ID com.farrowtk.StickLegion)
@@ -11,7 +11,7 @@ set(STICK_LEGION_GENERATED ${CMAKE_BINARY_DIR}/packaging)
 
 # The icon: a soldier drawn by the game's own figure code on the CPU (no display needed).
 add_executable(stick-legion-icon ${CMAKE_SOURCE_DIR}/app/icon/make_icon.cpp ${CMAKE_SOURCE_DIR}/app/icon/FigureIcon.cpp)
-target_link_libraries(stick-legion-icon PRIVATE app_commands)
+target_link_libraries(stick-legion-icon PRIVATE app_window)
 set_target_properties(stick-legion-icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 stick_legion_warnings(stick-legion-icon)
 set(STICK_LEGION_ICON_FILES)
@@ -39,6 +39,8 @@ add_custom_target(stick_legion_desktop_files ALL
           ${STICK_LEGION_GENERATED}/stick-legion.6.gz)
 
 install(TARGETS stick-legion RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window program, which stick-legion starts for window mode (app/WindowProgram.h).
+install(TARGETS stick-legion-window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
 # Debian keeps games in /usr/games: a link there to the executable in bin/.
 install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games\")
 file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/stick-legion \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/stick-legion\" SYMBOLIC)")

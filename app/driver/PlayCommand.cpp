@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/driver/PlayDriver.h"
 #include "app/PlayerSettingsSetup.h"
-#include "app/WindowMode.h"
+#include "app/driver/PlayWindow.h"
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
@@ -62,7 +62,7 @@ void startGame(engine::Engine& engine, std::unique_ptr<engine::KeyValueStore> st
     engine.loadSceneNow(std::string(com::FarrowTK::SharedNames::kBootScene));
 }
 
-int runPlayCommand(const std::vector<std::string>& args) {
+int runPlayCommand(const std::vector<std::string>& args, const PlayWindowOpener& openWindow) {
     PlayOptions options = parsePlayOptions(args);
     std::ifstream file;
     if (options.script != "-") {
@@ -83,8 +83,12 @@ int runPlayCommand(const std::vector<std::string>& args) {
     openPlayerSettings(engine);
     std::unique_ptr<PlayWindow> window;
     if (!options.headless) {
+        if (!openWindow) {
+            std::cerr << "stick-legion play: this program has no window (run with --headless)\n";
+            return kExitFailure;
+        }
         try {
-            window = openPlayWindow(engine, options.windowWidth, options.windowHeight);
+            window = openWindow(engine, options.windowWidth, options.windowHeight);
         } catch (const std::runtime_error& error) {
             std::cerr << "stick-legion play: " << error.what() << " (run with --headless where there is no display)\n";
             return kExitFailure;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ class KeyValueStore;
 }  // namespace engine
 
 namespace app {
+
+class PlayWindow;
+
+// Opens the window of a scripted run (width, height); only the window program has one.
+using PlayWindowOpener = std::function<std::unique_ptr<PlayWindow>(engine::Engine&, int, int)>;
 
 struct PlayOptions {
     bool headless = false;
@@ -33,6 +39,7 @@ PlayOptions parsePlayOptions(const std::vector<std::string>& args);
 // and the boot scene built; the first frame has not run yet.
 void startGame(engine::Engine& engine, std::unique_ptr<engine::KeyValueStore> store, bool recordLinks);
 
-int runPlayCommand(const std::vector<std::string>& args);
+// A run without --headless opens its window with `openWindow`.
+int runPlayCommand(const std::vector<std::string>& args, const PlayWindowOpener& openWindow);
 
 }  // namespace app

@@ -17,7 +17,7 @@ deb="$(ls "$scratch"/out/stick-legion_*.deb)"
 echo "made $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
 
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
-for file in ./usr/bin/stick-legion \
+for file in ./usr/bin/stick-legion ./usr/libexec/stick-legion-window \
             ./usr/share/stick-legion/AssetBundles/Android/common \
             ./usr/share/stick-legion/AssetBundles/Android/stage1_enemies \
             ./usr/share/applications/com.farrowtk.StickLegion.desktop \
