@@ -34,15 +34,32 @@ public:
         }
     }
 
-    // Removes every key the predicate holds for.
+    // Removes every key the predicate holds for, where it lies (no new table).
     template <class Predicate>
     void eraseIf(Predicate predicate) {
-        std::vector<std::uint64_t> old(slots_.size(), kEmpty);
-        old.swap(slots_);
-        size_ = 0;
-        for (const std::uint64_t key : old) {
-            if (key != kEmpty && !predicate(key)) insert(key);
+        std::vector<std::uint64_t> doomed;
+        for (const std::uint64_t key : slots_) {
+            if (key != kEmpty && predicate(key)) doomed.push_back(key);
         }
+        for (const std::uint64_t key : doomed) erase(key);
+    }
+
+    void erase(std::uint64_t key) {
+        if (slots_.empty()) return;
+        std::size_t gap = slotOf(key);
+        for (; slots_[gap] != key; gap = (gap + 1) & mask()) {
+            if (slots_[gap] == kEmpty) return;
+        }
+        // Close the gap with the later keys of its run that may sit there (their own slot is not
+        // between the gap and where they are), so every key stays reachable from its own slot.
+        for (std::size_t i = (gap + 1) & mask(); slots_[i] != kEmpty; i = (i + 1) & mask()) {
+            if (((i - slotOf(slots_[i])) & mask()) >= ((i - gap) & mask())) {
+                slots_[gap] = slots_[i];
+                gap = i;
+            }
+        }
+        slots_[gap] = kEmpty;
+        --size_;
     }
 
     // Empties the set; a table grown for a crowded moment shrinks back to what the last contents
