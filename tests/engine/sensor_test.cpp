@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,4 +207,59 @@ TEST(RangeSensor, RigidBodyModeReportsTheCarryingBodyOnce) {
     rock->addComponent<engine::SphereCollider>(0.3f);
     w.sensor->pulse();
     EXPECT_EQ(w.detected(), (Names{"Zombie"}));
+}
+
+// Zombies wander in and out of range at random, each with a long claw collider made after all the
+// bodies (in reverse order), so from scan to scan the units come in a different order and some are
+// found twice. Every scan must give what a plain reading of the rules gives: the units of the
+// colliders that reach the circle, in collider creation order, each once; and a report for each
+// unit that was not detected at the scan before.
+TEST(RangeSensor, RandomScansMatchTheRulesReadPlainly) {
+    Engine engine;
+    Watcher w(engine, 4.0f);
+    w.sensor->detectionMode = RangeSensor::DetectionMode::RigidBodies;
+    w.sensor->detectsOnLayers = PhysicsLayers::bit(PhysicsLayers::kEnemyUnits);
+    constexpr int kZombies = 24;
+    constexpr float kBody = 0.5f;
+    constexpr float kClaw = 1.5f;
+    std::vector<GameObject*> zombies;
+    for (int i = 0; i < kZombies; ++i) {
+        zombies.push_back(unitAt(engine, ("Z" + std::to_string(i)).c_str(), Vec3(20.0f), PhysicsLayers::kEnemyUnits));
+    }
+    for (int i = kZombies - 1; i >= 0; --i) {
+        GameObject* claw = engine.createObject("Claw", zombies[static_cast<std::size_t>(i)]);
+        claw->setLayer(PhysicsLayers::kEnemyUnits);
+        claw->addComponent<engine::SphereCollider>(kClaw, true);
+    }
+    // Colliders in creation order: the bodies, then the claws from the last zombie down.
+    std::vector<std::pair<int, float>> colliders;
+    for (int i = 0; i < kZombies; ++i) colliders.push_back({i, kBody});
+    for (int i = kZombies - 1; i >= 0; --i) colliders.push_back({i, kClaw});
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-7.0f, 7.0f);
+    Names before;
+    for (int scan = 0; scan < 150; ++scan) {
+        for (GameObject* zombie : zombies) {
+            if (random() % 3 == 0) zombie->transform().setPosition({coordinate(random), 0.0f, coordinate(random)});
+        }
+        engine.step();
+        w.detections.clear();
+        w.sensor->pulse();
+
+        Names expected;
+        for (const auto& [zombie, radius] : colliders) {
+            const Vec3 p = zombies[static_cast<std::size_t>(zombie)]->transform().position();
+            if (std::sqrt(p.x * p.x + p.z * p.z) > w.sensor->sensorRange + radius) continue;
+            const std::string name = zombies[static_cast<std::size_t>(zombie)]->name();
+            if (std::find(expected.begin(), expected.end(), name) == expected.end()) expected.push_back(name);
+        }
+        Names reported;
+        for (const std::string& name : expected) {
+            if (std::find(before.begin(), before.end(), name) == before.end()) reported.push_back(name);
+        }
+        ASSERT_EQ(w.detected(), expected) << "scan " << scan;
+        ASSERT_EQ(w.detections, reported) << "scan " << scan;
+        before = expected;
+    }
 }
