@@ -109,9 +109,14 @@ void Physics::release(BodyLink& link) {
     linkByObject_.erase(link.object);  // destroys the link
 }
 
+inline bool Physics::wantsDynamic(const BodyLink& link) {
+    const Rigidbody* rb = link.rigidbody;
+    return rb && rb->enabled() && !rb->kinematic_ && objectIsLive(*link.object);
+}
+
 void Physics::refreshBody(BodyLink& link, bool reapply) {
     Rigidbody* rb = link.rigidbody;
-    const bool wantDynamic = rb && rb->enabled() && !rb->kinematic_ && objectIsLive(*link.object);
+    const bool wantDynamic = wantsDynamic(link);
     if (wantDynamic != link.isDynamic()) {
         ensureBody(link);
         link.body->SetType(wantDynamic ? b2_dynamicBody : b2_staticBody);
@@ -148,13 +153,19 @@ void Physics::applyMass(BodyLink& link) {
 
 // Takes the transform's pose when it changed since the last sync (or when forced). Box2D hears of
 // it only when it matters there: dynamic bodies (a teleport) and followers with solid volumes.
-void Physics::syncPose(BodyLink& link, bool force) {
+// Inlined: the loop over every link calls it for each, and most have not moved.
+[[gnu::always_inline]] inline void Physics::syncPose(BodyLink& link, bool force) {
     const Transform& t = link.object->transform();
-    const bool dynamic = link.isDynamic();
     const b2Vec2 position = plane::toPlane(t.position());
-    const float yaw = (link.turnsShapes || dynamic) ? link.headingOf(t.rotation()) : 0.0f;
+    const float yaw = (link.turnsShapes || link.isDynamic()) ? link.headingOf(t.rotation()) : 0.0f;
+    if (!force && link.posed && yaw == link.syncedYaw && position == link.syncedPosition) return;
+    placeLink(link, position.x, position.y, yaw, force);
+}
+
+void Physics::placeLink(BodyLink& link, float x, float z, float yaw, bool force) {
+    const b2Vec2 position(x, z);
+    const bool dynamic = link.isDynamic();
     const bool turned = !link.posed || yaw != link.syncedYaw;
-    if (!force && !turned && position == link.syncedPosition) return;
     link.syncedPosition = position;
     link.syncedYaw = yaw;
     link.posed = true;
@@ -391,24 +402,28 @@ void Physics::rigidbodyChanged(Rigidbody& body) {
 
 // --- the frame -------------------------------------------------------------------------------
 
-void Physics::syncLink(BodyLink& link) {
+// Most links need nothing but a look each frame: what they may need is done out of the loop.
+[[gnu::always_inline]] inline void Physics::syncLink(BodyLink& link) {
     // Switching off and on is announced (volumes follow at once); a destruction request or a move
     // under an inactive parent is not, so the volumes of an object that is no longer live are
     // checked, and so is every body that may be dynamic.
-    if (link.liveVolumes > 0 && !objectIsLive(*link.object)) {
-        for (Collider* c : link.colliders) updateCollider(*c);
-    }
-    if (link.rigidbody && !link.kinematic) refreshBody(link, false);
+    if (link.liveVolumes > 0 && !objectIsLive(*link.object)) updateColliders(link);
+    if (link.rigidbody && !link.kinematic && wantsDynamic(link) != link.isDynamic()) refreshBody(link, false);
     if (link.liveVolumes == 0 && !link.isDynamic()) return;
-    const int layer = link.object->layer();
-    if (layer != link.filteredLayer) {
-        link.filteredLayer = layer;
-        pairsCurrent_ = false;
-        for (b2Fixture* f = link.solidFixtures > 0 ? link.body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
-            f->Refilter();
-        }
-    }
+    if (link.object->layer() != link.filteredLayer) refilter(link);
     syncPose(link, false);
+}
+
+void Physics::updateColliders(BodyLink& link) {
+    for (Collider* c : link.colliders) updateCollider(*c);
+}
+
+void Physics::refilter(BodyLink& link) {
+    link.filteredLayer = link.object->layer();
+    pairsCurrent_ = false;
+    for (b2Fixture* f = link.solidFixtures > 0 ? link.body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+        f->Refilter();
+    }
 }
 
 void Physics::syncTransforms() {

@@ -110,6 +110,8 @@ private:
     void refreshBody(BodyLink& link, bool reapply);
     void applyMass(BodyLink& link);
     void syncPose(BodyLink& link, bool force);
+    // syncPose's move to the transform's plane position (x, z) and heading.
+    void placeLink(BodyLink& link, float x, float z, float yaw, bool force);
     void takeBodyPose(BodyLink& link);
     void updateBounds(BodyLink& link);
     void sortVolumes();
@@ -121,6 +123,9 @@ private:
     std::size_t firstReaching(const std::vector<std::uint32_t>& sorted, float x) const;
     const std::vector<std::uint32_t>& boxesOnLayer(int layer) const;
     void syncLink(BodyLink& link);
+    void updateColliders(BodyLink& link);
+    void refilter(BodyLink& link);  // after a layer change
+    static bool wantsDynamic(const BodyLink& link);
     void applyPendingForces(BodyLink& link, float deltaTime);
     void writeBack(BodyLink& link, float deltaTime);
     void forgetPairs(std::uint32_t colliderId);
