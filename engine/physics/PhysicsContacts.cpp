@@ -3,6 +3,7 @@
 // sort-and-sweep and windowed queries).
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <box2d/b2_distance.h>
@@ -173,14 +174,21 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
     const auto accept = [&](const ColliderVolume& volume) {
         const GameObject& object = volume.collider->gameObject();
         if ((layerMask & PhysicsLayers::bit(object.layer())) == 0 || !objectIsLive(object)) return;
-        if (shapesOverlap(circle, identity, volume.shape(), volume.pose())) out.push_back(volume.collider);
+        bool overlaps;
+        if (volume.isCircle) {  // shapesOverlap of two circles, the volume's centre at hand
+            const b2Vec2 d = circle.m_p - volume.worldCenter;
+            const float r = circle.m_radius + volume.circle.m_radius;
+            overlaps = d.LengthSquared() < r * r;
+        } else {
+            overlaps = shapesOverlap(circle, identity, volume.shape(), volume.pose());
+        }
+        if (overlaps) out.push_back(volume.collider);
     };
     if (volumesSorted_ && boxLayersAt_ == engine_.layerChangeCount()) {
         // No object changed layer since the volumes were indexed by layer: only the masked layers'
         // volumes are looked at.
-        for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
-            if ((layerMask & PhysicsLayers::bit(layer)) == 0) continue;
-            const std::vector<std::uint32_t>& sorted = boxesOnLayer(layer);
+        for (LayerMask left = layerMask; left != 0; left &= left - 1) {
+            const std::vector<std::uint32_t>& sorted = boxesOnLayer(std::countr_zero(left));
             for (std::size_t k = firstReaching(sorted, reach.lowerBound.x); k < sorted.size(); ++k) {
                 const b2AABB& bounds = boxes_[sorted[k]].bounds;
                 if (bounds.lowerBound.x > reach.upperBound.x) break;
