@@ -27,6 +27,7 @@ constexpr float kTurnMinSpeed = 0.1f;       // slower agents keep their heading
 constexpr float kTurnTolerance = 0.5f;      // degrees of heading error left alone
 constexpr int kMaxStepsPerFrame = 16;       // beyond this a huge frame drops time rather than stall
 constexpr int kQueryNodes = 512;
+constexpr float kNearbyExtent = 1.0f;  // the first, small search box for the nearest mesh point
 constexpr float kMinCrowdRadius = 0.5f;
 
 struct CrowdDeleter {
@@ -96,25 +97,43 @@ struct Navigation::Impl {
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     std::vector<NavMeshAgent*> agents;  // active agents, in the order they became active
     std::vector<NavMeshAgent*> bySlot;
-    std::vector<Vec3> stepStart;  // each slot's position before the latest crowd step
+    std::vector<dtCrowdAgent*> crowdAgents;  // the crowd's agent of each slot, fixed for its lifetime
+    std::vector<Vec3> stepStart;             // each slot's position before the latest crowd step
     float step = 4.0f * Engine::kFixedFrame;
+    float climb = 0.0f;    // the mesh's walkable climb
     double elapsed = 0.0;  // game time since the latest crowd step
     bool reportedFull = false;
 
     const dtQueryFilter* filter() const { return crowd->getFilter(0); }
-    dtCrowdAgent& crowdAgent(const NavMeshAgent& agent) { return *crowd->getEditableAgent(agent.slot_); }
+    dtCrowdAgent& crowdAgent(const NavMeshAgent& agent) { return *crowdAgents[static_cast<std::size_t>(agent.slot_)]; }
 
     bool nearest(const Vec3& point, float extent, dtPolyRef& ref, Vec3& onMesh) const {
         if (!query) return false;
-        const float extents[3] = {extent, extent, extent};
         float p[3];
         float out[3];
         toDetour(point, p);
         ref = 0;
-        if (dtStatusFailed(query->findNearestPoly(p, extents, filter(), &ref, out)) || ref == 0) return false;
+        if (!nearestNearby(p, extent, ref, out)) {
+            const float extents[3] = {extent, extent, extent};
+            ref = 0;
+            if (dtStatusFailed(query->findNearestPoly(p, extents, filter(), &ref, out)) || ref == 0) return false;
+        }
         // The search box finds polygons whose bounds reach it; their nearest point may lie beyond.
         onMesh = fromDetour(out);
         return flatDistanceSquared(onMesh, point) <= extent * extent && std::fabs(onMesh.y - point.y) <= extent;
+    }
+
+    // The answer of findNearestPoly over `extent` found through a small box first, when that box
+    // settles it: a polygon outside the box lies farther than kNearbyExtent from the point (its
+    // bounds miss the box), so one found nearer than kNearbyExtent minus the mesh's climb (which
+    // the search may take off heights over a polygon) beats every polygon outside it, and the
+    // search meets the polygons of the small box in the order it meets them in the large one.
+    bool nearestNearby(const float* p, float extent, dtPolyRef& ref, float* out) const {
+        if (!(extent > kNearbyExtent)) return false;
+        const float extents[3] = {kNearbyExtent, kNearbyExtent, kNearbyExtent};
+        if (dtStatusFailed(query->findNearestPoly(p, extents, filter(), &ref, out)) || ref == 0) return false;
+        const float settled = kNearbyExtent - climb;
+        return dtVdistSqr(p, out) < settled * settled;
     }
 
     // The path distance from the agent to the end of its path, when the end is among the next
@@ -293,7 +312,21 @@ struct Navigation::Impl {
         return true;
     }
 
+    // Some agent's path is being planned: the crowd plans on at each step, even for standing agents.
+    bool planning() const {
+        for (const NavMeshAgent* agent : agents) {
+            if (agent->slot_ < 0) continue;
+            const unsigned char target = crowdAgents[static_cast<std::size_t>(agent->slot_)]->targetState;
+            if (target == DT_CROWDAGENT_TARGET_REQUESTING || target == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                target == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void stepCrowd() {
+        bool walking = false;
         for (NavMeshAgent* agent : agents) {
             if (agent->slot_ < 0) continue;
             dtCrowdAgent& ag = crowdAgent(*agent);
@@ -301,11 +334,15 @@ struct Navigation::Impl {
                 stand(*agent, ag);
                 continue;
             }
+            walking = true;
             pushParams(*agent);
             const Vec3 at = fromDetour(ag.npos);
             stepStart[static_cast<std::size_t>(agent->slot_)] = at;
             agent->from_ = at;
         }
+        // The crowd leaves standing agents alone: with all of them standing and no path being
+        // planned a step would change nothing (as when a battle is won and the victors stand).
+        if (!walking && !planning()) return;
         crowd->update(step, nullptr);
         separateCrossedPairs();
         for (NavMeshAgent* agent : agents) {
@@ -324,7 +361,7 @@ struct Navigation::Impl {
             for (int n = 0; n < a.nneis; ++n) {
                 const std::size_t k = static_cast<std::size_t>(a.neis[n].idx);
                 if (k >= bySlot.size() || !bySlot[k]) continue;
-                dtCrowdAgent& b = *crowd->getEditableAgent(static_cast<int>(k));
+                dtCrowdAgent& b = *crowdAgents[k];
                 const bool bStands = b.state != DT_CROWDAGENT_STATE_WALKING;
                 const Vec2 before(stepStart[i].x - stepStart[k].x, stepStart[i].z - stepStart[k].z);
                 const Vec2 after(a.npos[0] - b.npos[0], a.npos[2] - b.npos[2]);
@@ -436,10 +473,13 @@ bool Navigation::buildNavMesh(const NavMeshSource& source) {
     s.query = std::move(query);
     s.crowd = std::move(crowd);
     s.step = static_cast<float>(s.active.crowdStepFrames) * Engine::kFixedFrame;
+    s.climb = static_cast<const dtNavMesh&>(*s.mesh).getTile(0)->header->walkableClimb;
     s.elapsed = 0.0;
     s.reportedFull = false;
     s.bySlot.assign(static_cast<std::size_t>(s.active.maxAgents), nullptr);
     s.stepStart.assign(static_cast<std::size_t>(s.active.maxAgents), Vec3(0.0f));
+    s.crowdAgents.clear();
+    for (int slot = 0; slot < s.active.maxAgents; ++slot) s.crowdAgents.push_back(s.crowd->getEditableAgent(slot));
     for (NavMeshAgent* agent : s.agents) s.place(*agent);
     return true;
 }
@@ -455,6 +495,7 @@ void Navigation::clear() {
     s.query.reset();
     s.mesh.reset();
     s.bySlot.clear();
+    s.crowdAgents.clear();
     s.stepStart.clear();
 }
 

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <recastnavigation/DetourNavMeshQuery.h>
+
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/Navigation.h"
 
 using engine::Engine;
@@ -371,4 +375,58 @@ TEST(Navigation, AMeshCopiedFromTheLatestBuildSteersLikeAFreshlyBuiltOne) {
     EXPECT_EQ(run({}).front(), Vec3(1.0f)) << "other geometry is built anew, not copied";
     ASSERT_EQ(built.size(), copied.size());
     for (std::size_t i = 0; i < built.size(); ++i) ASSERT_EQ(built[i], copied[i]) << "entry " << i;
+}
+
+// The nearest mesh point is looked for in a small box first; the answer must be the one a single
+// search over the whole box gives, to the bit, on and off the ground, beside obstacles and beyond
+// the field's edge.
+TEST(Navigation, NearestMeshPointEqualsOneSearchOverTheWholeBox) {
+    Engine engine;
+    const std::vector<engine::NavBox> boxes = {
+        {Vec3(-6.0f, 0.0f, -2.0f), Vec3(-4.0f, 1.0f, 3.0f)},
+        {Vec3(2.0f, 0.0f, -8.0f), Vec3(9.0f, 2.0f, -6.5f)},
+        {Vec3(5.0f, 0.0f, 4.0f), Vec3(5.8f, 1.0f, 4.8f)},
+    };
+    Navigation& nav = buildField(engine, boxes);
+    engine::NavMeshSource field;
+    field.obstacles = boxes;
+    std::string error;
+    engine::DetourNavMeshPtr mesh = engine::buildDetourNavMesh(field, error);
+    ASSERT_TRUE(mesh) << error;
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);
+    ASSERT_TRUE(dtStatusSucceed(query->init(mesh.get(), 512)));
+    dtQueryFilter filter;
+
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> x(-24.0f, 24.0f);
+    std::uniform_real_distribution<float> z(-15.0f, 15.0f);
+    std::uniform_real_distribution<float> y(-4.0f, 4.0f);
+    const float extents[] = {0.2f, 1.0f, 1.6f, 3.0f, 5.0f};
+    int found = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Vec3 point(x(random), i % 3 == 0 ? y(random) : 0.0f, z(random));
+        if (i % 4 == 1) {  // on the voxel grid, where polygon edges and corners lie
+            const float cell = engine::navMeshCellSize(field);
+            point.x = field.minX + cell * std::round((point.x - field.minX) / cell);
+            point.z = field.minZ + cell * std::round((point.z - field.minZ) / cell);
+        }
+        const float extent = extents[i % 5];
+        const float p[3] = {point.x, point.y, point.z};
+        const float box[3] = {extent, extent, extent};
+        dtPolyRef ref = 0;
+        float out[3] = {0.0f, 0.0f, 0.0f};
+        query->findNearestPoly(p, box, &filter, &ref, out);
+        const Vec3 plain(out[0], out[1], out[2]);
+        const bool plainFound = ref != 0 && std::hypot(plain.x - point.x, plain.z - point.z) <= extent &&
+                                std::fabs(plain.y - point.y) <= extent;
+        Vec3 onMesh(0.0f);
+        const bool sampled = nav.samplePosition(point, onMesh, extent);
+        ASSERT_EQ(sampled, plainFound) << i;
+        if (!sampled) continue;
+        ++found;
+        ASSERT_EQ(onMesh.x, plain.x) << i;
+        ASSERT_EQ(onMesh.y, plain.y) << i;
+        ASSERT_EQ(onMesh.z, plain.z) << i;
+    }
+    EXPECT_GT(found, 1500);
 }
