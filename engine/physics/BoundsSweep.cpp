@@ -62,4 +62,42 @@ void BoundsSweep::findPairs(std::vector<IndexPair>& out) const {
     out.resize(found);
 }
 
+void BoundsSweep::findOverlapping(float lowX, float lowZ, float highX, float highZ, bool trigger, std::size_t from,
+                                  std::vector<std::uint32_t>& out) const {
+    out.clear();
+#if defined(__SSE2__)
+    const __m128 left = _mm_set1_ps(lowX);
+    const __m128 right = _mm_set1_ps(highX);
+    const __m128 bottom = _mm_set1_ps(lowZ);
+    const __m128 top = _mm_set1_ps(highZ);
+    const __m128 ownTrigger = _mm_castsi128_ps(_mm_set1_epi32(trigger ? -1 : 0));
+    for (std::size_t j = from; j < count_; j += kLanes) {
+        const __m128 boxLowX = _mm_loadu_ps(lowX_.data() + j);
+        // The lanes before the first box that starts right of the query or lies past the end.
+        int stops = _mm_movemask_ps(_mm_cmpgt_ps(boxLowX, right));
+        if (count_ - j < kLanes) stops |= (1 << kLanes) - (1 << (count_ - j));
+        const int reached = (stops - 1) & ~stops & ((1 << kLanes) - 1);
+        const __m128 alongX =
+            _mm_and_ps(_mm_cmple_ps(left, _mm_loadu_ps(highX_.data() + j)), _mm_cmple_ps(boxLowX, right));
+        const __m128 alongZ = _mm_and_ps(_mm_cmple_ps(bottom, _mm_loadu_ps(highZ_.data() + j)),
+                                         _mm_cmple_ps(_mm_loadu_ps(lowZ_.data() + j), top));
+        const __m128 anyTrigger = _mm_or_ps(
+            ownTrigger, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(trigger_.data() + j))));
+        for (int kept = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(alongX, alongZ), anyTrigger)) & reached; kept != 0;
+             kept &= kept - 1) {
+            out.push_back(static_cast<std::uint32_t>(j + static_cast<std::size_t>(__builtin_ctz(kept))));
+        }
+        if (reached != (1 << kLanes) - 1) break;
+    }
+#else
+    for (std::size_t j = from; j < count_; ++j) {
+        if (lowX_[j] > highX) break;
+        if ((lowX <= highX_[j]) & (lowX_[j] <= highX) & (lowZ <= highZ_[j]) & (lowZ_[j] <= highZ) &
+            (trigger || trigger_[j] != 0)) {
+            out.push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+#endif
+}
+
 }  // namespace engine

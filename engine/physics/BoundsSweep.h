@@ -33,6 +33,11 @@ public:
 
     // The pairs (first < second, indices of the boxes), by first and then second.
     void findPairs(std::vector<IndexPair>& out) const;
+    // The boxes from index `from` on that overlap the query box and are triggers or meet a
+    // trigger query, in their order; the scan ends at the first box that starts right of the
+    // query box (a box whose left edge is not a number does not end it).
+    void findOverlapping(float lowX, float lowZ, float highX, float highZ, bool trigger, std::size_t from,
+                         std::vector<std::uint32_t>& out) const;
 
 private:
     static constexpr std::size_t kLanes = 4;

@@ -166,6 +166,7 @@ private:
     std::uint32_t pairsLayerRevision_ = 0;
     BoundsSweep broadPhase_;                          // the sorted volumes' bounds (scratch)
     std::vector<BoundsSweep::IndexPair> candidates_;  // pairs of sorted volumes to test (scratch)
+    std::vector<std::uint32_t> reached_;              // sorted volumes a sweep reaches (scratch)
     std::vector<Touch> touches_;                      // contacts found in this step (scratch)
     std::vector<Touch> events_;                       // new contacts of this step, in report order (scratch)
     PairSet nextPairs_;

@@ -65,7 +65,7 @@ void Physics::findOverlaps() {
 }
 
 // Casts each volume of a fast body along every sub-step of its path against everything in reach,
-// at the others' end-of-frame poses.
+// at the others' end-of-frame poses (right after findOverlaps, whose broad phase holds them).
 void Physics::sweep(const BodyLink& link, int subSteps) {
     const b2Rot heading = link.pose.q;
     const float share = 1.0f / static_cast<float>(subSteps);
@@ -82,11 +82,10 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
             shape.ComputeAABB(&reach, start, 0);
             shape.ComputeAABB(&atEnd, end, 0);
             reach.Combine(atEnd);
-            for (std::size_t i = firstReaching(reach.lowerBound.x); i < boxes_.size(); ++i) {
-                const SortedBox& box = boxes_[i];
-                if (box.bounds.lowerBound.x > reach.upperBound.x) break;  // sorted by left edge
-                // Solid pairs are Box2D's (bounds and trigger tests in one branch).
-                if (!(boundsOverlap(reach, box.bounds) & (moving->isTrigger_ | box.trigger))) continue;
+            // Solid pairs are Box2D's.
+            broadPhase_.findOverlapping(reach.lowerBound.x, reach.lowerBound.y, reach.upperBound.x, reach.upperBound.y,
+                                        moving->isTrigger_, firstReaching(reach.lowerBound.x), reached_);
+            for (const std::uint32_t i : reached_) {
                 const ColliderVolume* candidate = volumes_[i].get();
                 Collider& other = *candidate->collider;
                 if (&other.gameObject() == &moving->gameObject() || !pairAllowed(*moving, other)) continue;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -32,16 +34,38 @@ std::vector<BoundsSweep::IndexPair> everyPair(const std::vector<Box>& boxes) {
     return pairs;
 }
 
-std::vector<BoundsSweep::IndexPair> sweep(const std::vector<Box>& boxes) {
+BoundsSweep broadPhaseOf(const std::vector<Box>& boxes) {
     BoundsSweep broadPhase;
     broadPhase.resize(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const Box& b = boxes[i];
         broadPhase.set(i, b.lowX, b.lowZ, b.highX, b.highZ, b.trigger);
     }
+    return broadPhase;
+}
+
+std::vector<BoundsSweep::IndexPair> sweep(const std::vector<Box>& boxes) {
     std::vector<BoundsSweep::IndexPair> pairs{{7, 7}};  // stale contents are replaced
-    broadPhase.findPairs(pairs);
+    broadPhaseOf(boxes).findPairs(pairs);
     return pairs;
+}
+
+std::vector<std::uint32_t> reached(const std::vector<Box>& boxes, const Box& query, std::size_t from) {
+    std::vector<std::uint32_t> found{7};
+    broadPhaseOf(boxes).findOverlapping(query.lowX, query.lowZ, query.highX, query.highZ, query.trigger, from, found);
+    return found;
+}
+
+std::vector<std::uint32_t> everyReached(const std::vector<Box>& boxes, const Box& q, std::size_t from) {
+    std::vector<std::uint32_t> found;
+    for (std::size_t i = from; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        if (q.lowX <= b.highX && b.lowX <= q.highX && q.lowZ <= b.highZ && b.lowZ <= q.highZ &&
+            (q.trigger || b.trigger)) {
+            found.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    return found;
 }
 
 TEST(BoundsSweep, FindsEveryOverlappingPairWithATriggerInOrder) {
@@ -64,6 +88,12 @@ TEST(BoundsSweep, FindsEveryOverlappingPairWithATriggerInOrder) {
         }
         std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lowX < b.lowX; });
         ASSERT_EQ(sweep(boxes), everyPair(boxes)) << "round " << round;
+        // A query box (as a fast body's path) from any start on.
+        const float x = place(random);
+        const float z = place(random);
+        const Box query{x, z, x + 2.0f * extent(random), z + extent(random), random() % 2 == 0};
+        const std::size_t from = count == 0 ? 0 : static_cast<std::size_t>(random() % (count + 1));
+        ASSERT_EQ(reached(boxes, query, from), everyReached(boxes, query, from)) << "round " << round;
     }
 }
 
@@ -77,6 +107,21 @@ TEST(BoundsSweep, TouchingEdgesMeetAndTwoSolidsNever) {
     };
     const std::vector<BoundsSweep::IndexPair> expected = {{0, 1}, {0, 2}, {3, 4}};
     EXPECT_EQ(sweep(boxes), expected);
+}
+
+TEST(BoundsSweep, AQueryScanGoesOnPastABoxWithoutALeftEdge) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Box> boxes = {
+        {0.0f, 0.0f, 1.0f, 1.0f, true},  // 0
+        {nan, 0.0f, nan, 1.0f, true},    // 1: never met, ends no scan
+        {0.5f, 0.0f, 1.5f, 1.0f, true},  // 2
+        {0.6f, 5.0f, 1.5f, 6.0f, true},  // 3: apart along z
+        {0.7f, 0.0f, 0.8f, 0.5f, true},  // 4
+        {2.0f, 0.0f, 3.0f, 1.0f, true},  // 5: starts right of the query: the scan ends
+        {0.9f, 0.0f, 1.0f, 1.0f, true},  // 6: out of order, not reached
+    };
+    const std::vector<std::uint32_t> expected = {0, 2, 4};
+    EXPECT_EQ(reached(boxes, Box{0.2f, 0.2f, 1.2f, 0.8f, false}, 0), expected);
 }
 
 }  // namespace
