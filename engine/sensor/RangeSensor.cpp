@@ -67,12 +67,16 @@ const RangeSensor::Seen* RangeSensor::find(const GameObject* object) const {
 }
 
 // Keeps the first occurrence of each object, in order. Objects rarely carry two detected
-// colliders, so a sorted copy first tells whether there is anything to drop at all.
+// colliders: a long list is first checked for repeats through a sorted copy, a short one is
+// cheaper to sift at once.
 void RangeSensor::dropRepeats(std::vector<GameObject*>& objects) {
+    constexpr std::size_t kSortFrom = 24;
     if (objects.size() < 2) return;
-    sorted_.assign(objects.begin(), objects.end());
-    std::sort(sorted_.begin(), sorted_.end());
-    if (std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end()) return;
+    if (objects.size() >= kSortFrom) {
+        sorted_.assign(objects.begin(), objects.end());
+        std::sort(sorted_.begin(), sorted_.end());
+        if (std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end()) return;
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (std::find(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(kept), objects[i]) ==

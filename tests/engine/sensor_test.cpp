@@ -219,7 +219,7 @@ TEST(RangeSensor, RandomScansMatchTheRulesReadPlainly) {
     Watcher w(engine, 4.0f);
     w.sensor->detectionMode = RangeSensor::DetectionMode::RigidBodies;
     w.sensor->detectsOnLayers = PhysicsLayers::bit(PhysicsLayers::kEnemyUnits);
-    constexpr int kZombies = 24;
+    constexpr int kZombies = 48;
     constexpr float kBody = 0.5f;
     constexpr float kClaw = 1.5f;
     std::vector<GameObject*> zombies;
@@ -237,7 +237,7 @@ TEST(RangeSensor, RandomScansMatchTheRulesReadPlainly) {
     for (int i = kZombies - 1; i >= 0; --i) colliders.push_back({i, kClaw});
 
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> coordinate(-7.0f, 7.0f);
+    std::uniform_real_distribution<float> coordinate(-6.0f, 6.0f);
     Names before;
     for (int scan = 0; scan < 150; ++scan) {
         for (GameObject* zombie : zombies) {
