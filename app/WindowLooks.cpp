@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/WindowLooksStages.h"
+#include "battle/TK_ExplodingProjectile.h"
 
 namespace app {
 
@@ -91,6 +92,12 @@ engine::Looks gameLooks() {
     looks.particles["BreakFX"] = ParticleStyle::Chunk;
     looks.particles["WarpEffect"] = ParticleStyle::Swirl;
     looks.particles["StarBurst2D"] = ParticleStyle::Sparks;
+    // Where a round stops, by the kind that fired it: the bazooka's bursts; the other guns' rounds
+    // show only their impacts above.
+    using com::FarrowTK::TK_ExplodingProjectile;
+    using com::FarrowTK::UnitList;
+    looks.cues[TK_ExplodingProjectile::roundEndCue(UnitList::StickBazooka)] =
+        engine::CueLook{ParticleStyle::Blast, 0.8f, engine::Color(1.0f, 0.55f, 0.15f, 1.0f), 0.9f};
     looks.spatterColor = engine::Color(0.14f, 0.24f, 0.07f, 1.0f);
     looks.dustColor = engine::Color(0.55f, 0.5f, 0.4f, 0.45f);
     addStageLooks(looks);

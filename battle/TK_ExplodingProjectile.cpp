@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/pool/Pools.h"
+#include "engine/render/EffectCues.h"
 #include "state/Constants.h"
 
 namespace com::FarrowTK {
@@ -31,6 +32,23 @@ void TK_ExplodingProjectile::OnTriggerEnter(engine::GameObject& other) {
     // A bullet that did not come out of the pool is destroyed instead.
     if (!pools.despawn(kBulletsPool, &gameObject())) eng.destroy(&gameObject());
     if (unit) unit->TakeRangeDamage(weaponDamage);
+}
+
+void TK_ExplodingProjectile::OnDisable() {
+    // Visual only: no cue system exists unless a window draws the battle.
+    if (auto* cues = engine().findSystem<engine::EffectCues>()) {
+        cues->post(roundEndCue(sourceUnitWeapon), transform().position());
+    }
+}
+
+const char* TK_ExplodingProjectile::roundEndCue(UnitList shooter) {
+    switch (shooter) {
+        case UnitList::StickHandGun: return "RoundEndHandGun";
+        case UnitList::StickMachineGun: return "RoundEndMachineGun";
+        case UnitList::StickGatlingGun: return "RoundEndRailGun";
+        case UnitList::StickBazooka: return "RoundEndBazooka";
+        default: return "RoundEnd";
+    }
 }
 
 void TK_ExplodingProjectile::Explode() {

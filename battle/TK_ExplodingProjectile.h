@@ -1,7 +1,8 @@
 #pragma once
 // Rides on each bullet: when the bullet touches a living unit on layer 11 ("EnemyUnits") it shows
 // the impact effect, goes back to "BulletsHandGun" and hands its damage to that unit. One unit per
-// bullet; everything else it touches is ignored.
+// bullet; everything else it touches is ignored. Wherever the bullet stops (a hit, or the end of
+// its flight) it leaves a cue for the window, named by the kind that fired it.
 
 #include <string>
 
@@ -25,8 +26,8 @@ public:
 
     TK_ExplodingProjectile();
 
-    UnitList sourceUnitWeapon = UnitList::StickHandGun;
-    std::string poolName;  // where Explode() gives the bullet back; empty: destroyed
+    UnitList sourceUnitWeapon = UnitList::StickHandGun;  // the kind that fired it, written at each shot
+    std::string poolName;                                // where Explode() gives the bullet back; empty: destroyed
     int weaponDamage = 1;
     int enemyLayerMask = kDefaultEnemyLayerMask;
     engine::Template impactEffect;     // taken from "BulletImpactsHandGun"
@@ -48,6 +49,10 @@ public:
     void setDamage(int inVal) { weaponDamage = inVal; }
     void Explode();
     void OnTriggerEnter(engine::GameObject& other) override;
+    void OnDisable() override;
+
+    // The window's cue for the spot where a round of this kind stops ("RoundEndBazooka").
+    static const char* roundEndCue(UnitList shooter);
 
 private:
     bool spent_ = false;  // has struck a unit since it was handed out

@@ -79,8 +79,10 @@ void TK_ProjectileMain::shoot(bool writeDamage, int damage) {
     engine::Transform* muzzle = orSelf(spawnLocator, self);
     engine::GameObject* bullet = nullptr;
     if (kind->bullet) bullet = pools.spawn(kBulletsPool, kind->bullet, muzzle->position(), muzzle->rotation());
-    if (bullet && writeDamage) {
-        if (auto* projectile = bullet->getComponent<TK_ExplodingProjectile>()) projectile->setDamage(damage);
+    if (auto* projectile = bullet ? bullet->getComponent<TK_ExplodingProjectile>() : nullptr) {
+        if (writeDamage) projectile->setDamage(damage);
+        // Pooled bullets pass from gun to gun: the window shows where each stops by who fired it.
+        projectile->sourceUnitWeapon = currUnitController ? currUnitController->unitSpecific : UnitList::StickHandGun;
     }
     const engine::Vec3 f = muzzle->forward();
     dirBullet = engine::Vec3(f.x, 0.0f, f.z);

@@ -1,8 +1,8 @@
 #pragma once
 // How the window draws what the scene data names: figure shapes by a skinned renderer's mesh name,
-// motions by animator state name, and the looks of particles, plain meshes and flat quads by the
-// name of the object that carries them. The game fills one in; anything it leaves out is drawn
-// in a plain default way.
+// motions by animator state name, the looks of particles, plain meshes and flat quads by the
+// name of the object that carries them, and the effects shown at effect cues by the cue's name.
+// The game fills one in; anything it leaves out is drawn in a plain default way.
 
 #include <functional>
 #include <map>
@@ -30,6 +30,15 @@ enum class ParticleStyle {
     Chunk,     // a piece of the neighbouring gauge's fill, thrown off and fading
     Puff,      // a soft puff that grows and fades
     Swirl,     // glowing motes circling upwards round a column of light (a departure)
+};
+
+// How the window shows an effect cue (see EffectCues): an effect of a particle style played once
+// at the cue's point, for `seconds` of game time from the moment it was posted.
+struct CueLook {
+    ParticleStyle style = ParticleStyle::Sparks;
+    float size = 1.0f;
+    Color color{1.0f};
+    float seconds = 1.0f;
 };
 
 // A mesh renderer's look beyond its mesh and transform.
@@ -113,6 +122,7 @@ struct Looks {
     std::map<std::string, MeshLook> meshes;          // by object name
     std::map<std::string, QuadLook> quads;           // by object name
     std::map<std::string, ParticleStyle> particles;  // by object name
+    std::map<std::string, CueLook> cues;             // by cue name; cues not named here are not shown
     ParticleStyle defaultParticle = ParticleStyle::Sparks;
     Color spatterColor{0.16f, 0.26f, 0.08f, 1.0f};
     // Dust kicked up by figures' feet as they run, land from a leap or fall (alpha 0: none).

@@ -1,5 +1,7 @@
 #include "engine/window/SceneCollector.h"
 
+#include "engine/window/EffectDrawing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EffectCues.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshCombiner.h"
@@ -23,7 +26,8 @@ namespace engine {
 
 namespace {
 
-constexpr float kGravity = -7.0f;
+// How fast a bar's chunk falls.
+constexpr float kChunkGravity = -7.0f;
 constexpr float kTracerLength = 0.7f;
 // A corpse lies still this long after its fall begins (the longest death clip is 1.5 s), then sinks
 // by this share of its height over the next seconds, deep enough to be gone before the body is
@@ -35,19 +39,6 @@ constexpr float kCorpseSinkDepth = 0.4f;
 float smoothstep01(float x) {
     const float t = std::clamp(x, 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
-}
-
-// Visual-only randomness for particle bursts: a hash of the effect and its play count, so a burst
-// looks the same in every frame of its life. Nothing of the game depends on it.
-std::uint64_t mixBits(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-float unitFloat(std::uint64_t& state) {
-    state = mixBits(state);
-    return static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
 }
 
 float maxScale(const Mat4& m) {
@@ -67,11 +58,6 @@ Vec3 shakeOffset(const GameObject& object) {
         if (const auto* shake = t->gameObject().getComponent<Shake>()) offset += shake->offset();
     }
     return offset;
-}
-
-void addSegment(std::vector<CapsuleInstance>& into, const Vec3& a, const Vec3& b, float radius, const Color& color,
-                bool glow) {
-    into.push_back(CapsuleInstance{glm::vec4(a, radius), glm::vec4(b, glow ? 1.0f : 0.0f), color});
 }
 
 const Animator* animatorAbove(const GameObject& object) {
@@ -221,11 +207,13 @@ void SceneCollector::collect(Engine& engine, float aspect, SceneDrawList& out) {
     for (const MeshRenderer* renderer : meshes) addMesh(*renderer, out);
     for (const ParticleSystem* system : particles) addParticles(*system, out);
 
-    // A blast shakes the picture for a moment (the view only).
+    addCueEffects(engine, out);
+
+    // A blast shakes the picture for a moment (the view only: the framing never sees it).
     if (shake_ > 0.0f && out.view.hasCamera) {
-        const float t = static_cast<float>(engine.time().unscaledTime()) * 47.0f;
-        const Vec3 offset(std::sin(t) * shake_, std::sin(t * 1.37f + 1.0f) * shake_, 0.0f);
-        out.view.view = glm::translate(Mat4(1.0f), offset) * out.view.view;
+        const float t = static_cast<float>(engine.time().time()) * 47.0f;
+        out.view.shake = Vec3(std::sin(t) * shake_, std::sin(t * 1.37f + 1.0f) * shake_, 0.0f);
+        out.view.view = glm::translate(Mat4(1.0f), out.view.shake) * out.view.view;
     }
     shake_ = 0.0f;
 
@@ -288,12 +276,12 @@ void SceneCollector::addBackdropScene(const BackdropScene& scene, Engine& engine
         poseFigure(shape, motion, figure.color, segments_);
         const Mat4 place = glm::translate(Mat4(1.0f), figure.at) * glm::mat4_cast(yawDegrees(figure.yawDegrees));
         for (const FigureSegment& s : segments_) {
-            addSegment(out.capsules, Vec3(place * glm::vec4(s.a, 1.0f)), Vec3(place * glm::vec4(s.b, 1.0f)), s.radius,
+            addCapsule(out.capsules, Vec3(place * glm::vec4(s.a, 1.0f)), Vec3(place * glm::vec4(s.b, 1.0f)), s.radius,
                        s.color, s.glow);
         }
         const float radius = (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * std::max(shape.height, 0.8f) / 1.8f;
-        card(out.shadows, Vec3(figure.at.x, 0.012f, figure.at.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
-             Color(0.0f, 0.0f, 0.0f, 0.35f), CardInstance::Disc);
+        addCard(out.shadows, Vec3(figure.at.x, 0.012f, figure.at.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
+                Color(0.0f, 0.0f, 0.0f, 0.35f), CardInstance::Disc);
     }
 }
 
@@ -418,7 +406,7 @@ void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape
         world[3].y -= buried * kCorpseSinkDepth * shape.height * scale;
     }
     for (const FigureSegment& s : segments_) {
-        addSegment(into, Vec3(world * glm::vec4(s.a, 1.0f)), Vec3(world * glm::vec4(s.b, 1.0f)), s.radius * scale,
+        addCapsule(into, Vec3(world * glm::vec4(s.a, 1.0f)), Vec3(world * glm::vec4(s.b, 1.0f)), s.radius * scale,
                    s.color, s.glow);
     }
     ++out.figures;
@@ -428,8 +416,8 @@ void SceneCollector::poseInto(const Renderer& renderer, const FigureShape& shape
     // A soft shadow under the figure.
     const float radius =
         (shape.plan == BodyPlan::Quadruped ? 0.7f : 0.35f) * scale * std::max(shape.height, 0.8f) / 1.8f;
-    card(out.shadows, Vec3(foot.x, 0.012f, foot.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
-         Color(0.0f, 0.0f, 0.0f, 0.35f * (1.0f - buried)), CardInstance::Disc);
+    addCard(out.shadows, Vec3(foot.x, 0.012f, foot.z), Vec3(radius, 0.0f, 0.0f), Vec3(0.0f, 0.0f, radius),
+            Color(0.0f, 0.0f, 0.0f, 0.35f * (1.0f - buried)), CardInstance::Disc);
 }
 
 void SceneCollector::addDust(const MotionState& motion, const Vec3& feet, float size, SceneDrawList& out) {
@@ -459,8 +447,8 @@ void SceneCollector::addDust(const MotionState& motion, const Vec3& feet, float 
     const float radius = size * spread * (0.12f + 0.3f * k);
     Color c = looks_.dustColor;
     c.a *= (1.0f - k) * (1.0f - k);
-    card(out.cards, feet + Vec3(0.0f, radius * 0.6f, 0.0f), out.view.right * radius, out.view.up * radius * 0.7f, c,
-         CardInstance::Disc);
+    addCard(out.cards, feet + Vec3(0.0f, radius * 0.6f, 0.0f), out.view.right * radius, out.view.up * radius * 0.7f, c,
+            CardInstance::Disc);
 }
 
 void SceneCollector::reportFigure(const std::string& kind, const Animator* animator, Motion motion, const Vec3& feet,
@@ -518,14 +506,14 @@ void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
         const Vec3 at(world[3]);
         const float radius = 0.5f * maxScale(world) * lookScale;
         const bool glow = look && look->glow;
-        addSegment(out.capsules, at, at, radius, color, glow);
+        addCapsule(out.capsules, at, at, radius, color, glow);
         if (look && look->tracer) {
             Trail& trail = trails_[&object];
             const bool fresh = trail.frame != frame_ - 1 || glm::length(at - trail.last) > 3.0f;
             if (!fresh && glm::length(at - trail.last) > 1e-4f) {
                 Vec3 from = trail.last;
                 if (glm::length(at - from) > kTracerLength) from = at + glm::normalize(from - at) * kTracerLength;
-                addSegment(out.capsules, from, at, radius * 0.6f, Color(1.0f, 0.95f, 0.7f, 1.0f), true);
+                addCapsule(out.capsules, from, at, radius * 0.6f, Color(1.0f, 0.95f, 0.7f, 1.0f), true);
             }
             trail.last = at;
             trail.frame = frame_;
@@ -563,14 +551,14 @@ void SceneCollector::addQuad(const MeshRenderer& renderer, const GameObject& obj
         frameColor.a *= opacity;
         Color fillColor = color;
         fillColor.a *= opacity;
-        card(out.cards, centre, right * (0.5f * width + margin), up * (0.5f * height + margin), frameColor,
-             CardInstance::Solid);
+        addCard(out.cards, centre, right * (0.5f * width + margin), up * (0.5f * height + margin), frameColor,
+                CardInstance::Solid);
         const float shown = std::clamp(fill, 0.0f, 1.0f) * width;
         const Vec3 towardsEye = glm::normalize(out.view.eye - centre) * 0.01f;
         const Vec3 left = centre - right * (0.5f * width);
         if (shown > 0.0f) {
-            card(out.cards, left + right * (0.5f * shown) + towardsEye, right * (0.5f * shown), up * (0.5f * height),
-                 fillColor, CardInstance::Solid);
+            addCard(out.cards, left + right * (0.5f * shown) + towardsEye, right * (0.5f * shown), up * (0.5f * height),
+                    fillColor, CardInstance::Solid);
         }
         gauges_[&frame->gameObject()] = Gauge{left + right * shown + towardsEye, right, height, look->size.x};
         return;
@@ -579,172 +567,82 @@ void SceneCollector::addQuad(const MeshRenderer& renderer, const GameObject& obj
     const Vec3 scale = worldScale(object.transform());
     const Vec3 centre = Vec3(world[3]) + shakeOffset(object);
     const Vec2 size = look ? look->size : Vec2(1.0f);
-    card(out.cards, centre, right * (0.5f * size.x * scale.x), up * (0.5f * size.y * scale.y), color,
-         CardInstance::Solid);
+    addCard(out.cards, centre, right * (0.5f * size.x * scale.x), up * (0.5f * size.y * scale.y), color,
+            CardInstance::Solid);
 }
 
 void SceneCollector::addParticles(const ParticleSystem& system, SceneDrawList& out) {
     if (!system.isPlaying()) return;
     const GameObject& object = system.gameObject();
     const ParticleStyle* styled = Looks::lookup(looks_.particles, object.name());
-    const ParticleStyle style = styled ? *styled : looks_.defaultParticle;
-    const float duration = std::max(system.duration, 0.01f);
-    const float age = system.elapsed();
-    const float life = std::clamp(age / duration, 0.0f, 1.0f);
-    const Vec3 at = object.transform().position();
-    const Quat rotation = object.transform().rotation();
-    const float size = std::max(system.startSize.x, 0.01f);
-    Color color = system.startColor;
-    std::uint64_t seed =
-        mixBits(reinterpret_cast<std::uintptr_t>(&system) ^ (static_cast<std::uint64_t>(system.playCount()) << 32));
-    const Vec3 right = out.view.right;
+    EffectPlay play;
+    play.style = styled ? *styled : looks_.defaultParticle;
+    play.at = object.transform().position();
+    play.rotation = object.transform().rotation();
+    play.size = std::max(system.startSize.x, 0.01f);
+    play.color = system.startColor;
+    play.age = system.elapsed();
+    play.duration = std::max(system.duration, 0.01f);
+    play.seed =
+        effectSeed(reinterpret_cast<std::uintptr_t>(&system) ^ (static_cast<std::uint64_t>(system.playCount()) << 32));
+    if (play.style == ParticleStyle::Chunk) {
+        addChunk(play, object, out);
+        return;
+    }
+    shake_ = std::max(shake_, drawEffect(play, looks_, groundY(out), out));
+}
+
+void SceneCollector::addChunk(const EffectPlay& play, const GameObject& object, SceneDrawList& out) {
+    // A piece of the neighbouring gauge's fill, thrown off its end.
+    const Transform* parent = object.transform().parent();
+    auto gauge = parent ? gauges_.find(&parent->gameObject()) : gauges_.end();
+    if (gauge == gauges_.end()) return;
+    const Gauge& g = gauge->second;
+    Color c = play.color;
+    const auto& children = object.transform().children();
+    if (!children.empty()) {
+        if (const auto* look = children.front()->gameObject().getComponent<Renderer>()) c = look->materialSlot.color();
+    }
+    const float age = play.age;
+    c.a = 1.0f - std::clamp(age / play.duration, 0.0f, 1.0f);
+    const float width = play.size * g.unitWidth;
     const Vec3 up = out.view.up;
+    const Vec3 centre =
+        g.fillEnd + g.right * (0.5f * width + 0.6f * age) + up * (1.2f * age + 0.5f * kChunkGravity * age * age);
+    const float tilt = age * 6.0f;
+    const Vec3 r = (g.right * std::cos(tilt) + up * std::sin(tilt)) * (0.5f * width);
+    const Vec3 u = (up * std::cos(tilt) - g.right * std::sin(tilt)) * (0.5f * g.height);
+    addCard(out.cards, centre, r, u, c, CardInstance::Solid);
+}
 
-    auto sparks = [&](int count, float speed, float radius) {
-        for (int i = 0; i < count; ++i) {
-            const float yaw = unitFloat(seed) * 6.2831853f;
-            const float rise = 0.3f + 0.7f * unitFloat(seed);
-            const float fast = speed * (0.6f + 0.6f * unitFloat(seed));
-            const Vec3 velocity =
-                Vec3(std::cos(yaw) * (1.0f - rise * 0.5f), rise, std::sin(yaw) * (1.0f - rise * 0.5f)) * fast;
-            const Vec3 p = at + velocity * age + Vec3(0.0f, 0.5f * kGravity * age * age, 0.0f);
-            const Vec3 v = velocity + Vec3(0.0f, kGravity * age, 0.0f);
-            const float r = radius * (1.0f - life);
-            if (r <= 0.001f) continue;
-            addSegment(out.capsules, p - v * 0.025f, p, r, color, true);
-        }
-    };
-
-    switch (style) {
-        case ParticleStyle::Flash: {
-            const float flare = size * (0.8f + 0.6f * life);
-            Color c = color;
-            c.a = 1.0f - life;
-            card(out.glows, at, right * flare, up * flare, c, CardInstance::Flare);
-            card(out.glows, at, right * flare * 0.45f, up * flare * 0.45f, Color(1.0f, 1.0f, 0.9f, c.a),
-                 CardInstance::Disc);
-            break;
-        }
-        case ParticleStyle::Sparks: {
-            sparks(7, 2.2f * std::max(size / 0.3f, 0.5f), 0.022f * std::max(size / 0.3f, 0.6f));
-            if (life < 0.35f) {
-                Color c = color;
-                c.a = 1.0f - life / 0.35f;
-                card(out.glows, at, right * size * 0.6f, up * size * 0.6f, c, CardInstance::Disc);
-            }
-            break;
-        }
-        case ParticleStyle::Blast: {
-            // A flash first, a ring of dust running out along the ground, the camera shaken.
-            if (life < 0.15f) {
-                const float flash = size * (2.5f + 4.0f * life);
-                card(out.glows, at + Vec3(0.0f, 0.5f, 0.0f), right * flash, up * flash,
-                     Color(1.0f, 0.92f, 0.7f, 1.0f - life / 0.15f), CardInstance::Flare);
-            }
-            const float ring = size * (0.6f + 5.5f * std::sqrt(life));
-            const float fade = (1.0f - life) * (1.0f - life);
-            card(out.shadows, Vec3(at.x, 0.03f, at.z), Vec3(ring, 0.0f, 0.0f), Vec3(0.0f, 0.0f, ring),
-                 Color(0.85f, 0.8f, 0.7f, 0.75f * fade), CardInstance::Ring);
-            card(out.shadows, Vec3(at.x, 0.02f, at.z), Vec3(size * 1.2f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, size * 1.2f),
-                 Color(0.05f, 0.04f, 0.03f, 0.6f * (1.0f - life)), CardInstance::Disc);
-            if (life < 0.3f) shake_ = std::max(shake_, 0.22f * size * (1.0f - life / 0.3f));
-            [[fallthrough]];
-        }
-        case ParticleStyle::Fireball: {
-            const float radius = size * (0.35f + 0.9f * std::sqrt(life));
-            const Color hot = glm::mix(Color(1.0f, 0.95f, 0.6f, 1.0f), color, std::min(1.0f, life * 2.0f));
-            card(out.glows, at + Vec3(0.0f, radius * 0.3f, 0.0f), right * radius, up * radius,
-                 Color(hot.r, hot.g, hot.b, 1.0f - life), CardInstance::Disc);
-            Color smoke(0.2f, 0.18f, 0.16f, 0.6f * (1.0f - life));
-            card(out.cards, at + Vec3(0.0f, radius * 0.8f + life, 0.0f), right * radius * 1.2f, up * radius * 1.2f,
-                 smoke, CardInstance::Disc);
-            sparks(10, 4.0f, 0.035f);
-            break;
-        }
-        case ParticleStyle::Spatter: {
-            const Color drop = looks_.spatterColor;
-            for (int i = 0; i < 9; ++i) {
-                const float yaw = unitFloat(seed) * 6.2831853f;
-                const float rise = 0.2f + 0.8f * unitFloat(seed);
-                const float fast = 1.6f * (0.5f + 0.8f * unitFloat(seed));
-                const Vec3 velocity = Vec3(std::cos(yaw), rise * 1.5f, std::sin(yaw)) * fast;
-                Vec3 p = at + velocity * age + Vec3(0.0f, 0.5f * kGravity * age * age, 0.0f);
-                const float r = 0.02f + 0.025f * unitFloat(seed);
-                if (p.y > 0.02f) {
-                    const Vec3 v = velocity + Vec3(0.0f, kGravity * age, 0.0f);
-                    addSegment(out.capsules, p - v * 0.02f, p, r, drop, false);
-                } else {
-                    // Landed: a stain that fades.
-                    const float stain = r * 2.5f;
-                    card(out.shadows, Vec3(p.x, 0.015f, p.z), Vec3(stain, 0.0f, 0.0f), Vec3(0.0f, 0.0f, stain),
-                         Color(drop.r, drop.g, drop.b, 0.8f * (1.0f - life)), CardInstance::Disc);
-                }
-            }
-            break;
-        }
-        case ParticleStyle::Shell: {
-            // Thrown out to the object's right and up, falling and coming to rest on the ground.
-            const Vec3 velocity = rotation * Vec3(1.6f, 1.8f, -0.3f);
-            Vec3 p = at + velocity * age + Vec3(0.0f, 0.5f * kGravity * age * age, 0.0f);
-            p.y = std::max(p.y, 0.02f);
-            const float spin = age * 25.0f;
-            const Vec3 axis = rotation * Vec3(std::cos(spin), std::sin(spin), 0.0f);
-            const float length = std::max(size, 0.03f);
-            addSegment(out.capsules, p - axis * length, p + axis * length, length * 0.4f, color, false);
-            break;
-        }
-        case ParticleStyle::Chunk: {
-            const Transform* parent = object.transform().parent();
-            auto gauge = parent ? gauges_.find(&parent->gameObject()) : gauges_.end();
-            if (gauge == gauges_.end()) break;
-            const Gauge& g = gauge->second;
-            Color c = color;
-            const auto& children = object.transform().children();
-            if (!children.empty()) {
-                if (const auto* look = children.front()->gameObject().getComponent<Renderer>())
-                    c = look->materialSlot.color();
-            }
-            c.a = 1.0f - life;
-            const float width = size * g.unitWidth;
-            const Vec3 centre =
-                g.fillEnd + g.right * (0.5f * width + 0.6f * age) + up * (1.2f * age + 0.5f * kGravity * age * age);
-            const float tilt = age * 6.0f;
-            const Vec3 r = (g.right * std::cos(tilt) + up * std::sin(tilt)) * (0.5f * width);
-            const Vec3 u = (up * std::cos(tilt) - g.right * std::sin(tilt)) * (0.5f * g.height);
-            card(out.cards, centre, r, u, c, CardInstance::Solid);
-            break;
-        }
-        case ParticleStyle::Swirl: {
-            const float radius = size * 0.25f * (0.6f + 0.6f * life);
-            const float fade = std::min(1.0f, (1.0f - life) * 3.0f);
-            for (int i = 0; i < 14; ++i) {
-                const float k = static_cast<float>(i) / 14.0f;
-                const float angle = k * 6.2831853f + age * 5.0f;
-                const float height = std::fmod(k * size * 0.5f + age * size * 0.35f, size * 0.6f);
-                const Vec3 p = at + Vec3(std::cos(angle) * radius, height, std::sin(angle) * radius);
-                Color c = color;
-                c.a = fade * (1.0f - height / (size * 0.6f));
-                card(out.glows, p, right * size * 0.05f, up * size * 0.05f, c, CardInstance::Disc);
-            }
-            Color column = color;
-            column.a = 0.5f * fade;
-            card(out.glows, at + Vec3(0.0f, size * 0.3f, 0.0f), right * radius * 0.6f, up * size * 0.35f, column,
-                 CardInstance::Disc);
-            break;
-        }
-        case ParticleStyle::Puff: {
-            const float radius = size * (0.5f + life);
-            color.a *= 0.7f * (1.0f - life);
-            card(out.cards, at + Vec3(0.0f, life * 0.5f, 0.0f), right * radius, up * radius, color, CardInstance::Disc);
-            break;
-        }
+void SceneCollector::addCueEffects(Engine& engine, SceneDrawList& out) {
+    // The window is what takes the cues: the system is made here, on the first frame drawn.
+    EffectCues& cues = engine.system<EffectCues>();
+    if (cues.sceneLoads() != cueSceneLoads_) {
+        cueSceneLoads_ = cues.sceneLoads();
+        cueEffects_.clear();
+    }
+    for (EffectCues::Cue& cue : cues.take()) {
+        const CueLook* look = Looks::lookup(looks_.cues, cue.name);
+        if (!look) continue;
+        cueEffects_.push_back(CueEffect{*look, cue.at, cue.time, effectSeed(++cuesTaken_)});
+    }
+    const double now = engine.time().time();
+    std::erase_if(cueEffects_, [now](const CueEffect& e) { return now - e.postedAt >= e.look.seconds; });
+    if (!out.view.hasCamera) return;
+    for (const CueEffect& effect : cueEffects_) {
+        EffectPlay play;
+        play.style = effect.look.style;
+        play.at = effect.at;
+        play.size = effect.look.size;
+        play.color = effect.look.color;
+        play.age = static_cast<float>(now - effect.postedAt);
+        play.duration = std::max(effect.look.seconds, 0.01f);
+        play.seed = effect.seed;
+        shake_ = std::max(shake_, drawEffect(play, looks_, groundY(out), out));
     }
 }
 
-void SceneCollector::card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up,
-                          Color color, CardInstance::Style style) {
-    into.push_back(
-        CardInstance{glm::vec4(centre, static_cast<float>(style)), glm::vec4(right, 0.0f), glm::vec4(up, 0.0f), color});
-}
+float SceneCollector::groundY(const SceneDrawList& out) { return out.ground.shown ? out.ground.y : 0.0f; }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Turns the scene's components into a SceneDrawList: the active camera (the last enabled camera
 // on an active object) with its image effects, the first light, mesh renderers as boxes, balls
 // and cards, skinned renderers as posed stick figures, each mesh combiner's members as one batch,
-// playing particle systems, and shake offsets. It reads the scene and never changes it.
+// playing particle systems, the effects of the cues posted to EffectCues, and shake offsets. It
+// reads the scene and never changes it (it only takes the cues posted for it).
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/window/EffectDrawing.h"
 #include "engine/window/Looks.h"
 #include "engine/window/SceneDrawList.h"
 
@@ -71,13 +73,14 @@ private:
     void addMesh(const MeshRenderer& renderer, SceneDrawList& out);
     void addQuad(const MeshRenderer& renderer, const GameObject& object, SceneDrawList& out);
     void addParticles(const ParticleSystem& particles, SceneDrawList& out);
+    void addChunk(const EffectPlay& play, const GameObject& object, SceneDrawList& out);
+    void addCueEffects(Engine& engine, SceneDrawList& out);
+    static float groundY(const SceneDrawList& out);
     void addBackdropScene(const BackdropScene& scene, Engine& engine, float aspect, SceneDrawList& out);
     void gatherFramed(const std::vector<const SkinnedMeshRenderer*>& skinned);
     void setCamera(const Camera& camera, float aspect, const std::vector<const SkinnedMeshRenderer*>& skinned,
                    float seconds, SceneDrawList& out);
     void setLight(const Light& light, SceneDrawList& out);
-    static void card(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up,
-                     Color color, CardInstance::Style style);
 
     const Looks& looks_;
     std::unordered_map<std::type_index, Kind> kinds_;
@@ -100,6 +103,16 @@ private:
     bool framingActive_ = false;
     double lastCollect_ = 0.0;
     float shake_ = 0.0f;  // the strongest blast's shake this frame, metres
+    // Effects of taken cues, while they play (game clock).
+    struct CueEffect {
+        CueLook look;
+        Vec3 at{0.0f};
+        double postedAt = 0.0;
+        std::uint64_t seed = 0;
+    };
+    std::vector<CueEffect> cueEffects_;
+    std::uint64_t cueSceneLoads_ = 0;
+    std::uint64_t cuesTaken_ = 0;
     float zoom_ = 1.0f;
     Vec2 focus_{0.0f};
 };

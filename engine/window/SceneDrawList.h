@@ -50,6 +50,7 @@ struct ViewSetup {
     Vec3 right{1.0f, 0.0f, 0.0f};
     Vec3 up{0.0f, 1.0f, 0.0f};
     Color clear{0.19f, 0.30f, 0.47f, 1.0f};
+    Vec3 shake{0.0f};               // how far a blast's shake moves the picture this frame (already in `view`)
     std::vector<ImagePass> passes;  // the camera's enabled image effects, in component order
 };
 
@@ -107,6 +108,17 @@ struct DrawnFigure {
     float height = 0.0f;
 };
 
+inline void addCapsule(std::vector<CapsuleInstance>& into, const Vec3& a, const Vec3& b, float radius,
+                       const Color& color, bool glow) {
+    into.push_back(CapsuleInstance{glm::vec4(a, radius), glm::vec4(b, glow ? 1.0f : 0.0f), color});
+}
+
+inline void addCard(std::vector<CardInstance>& into, const Vec3& centre, const Vec3& right, const Vec3& up,
+                    const Color& color, CardInstance::Style style) {
+    into.push_back(
+        CardInstance{glm::vec4(centre, static_cast<float>(style)), glm::vec4(right, 0.0f), glm::vec4(up, 0.0f), color});
+}
+
 struct SceneDrawList {
     ViewSetup view;
     LightSetup light;
@@ -141,6 +153,7 @@ struct SceneDrawList {
         glows.clear();
         view.passes.clear();
         view.hasCamera = false;
+        view.shake = Vec3(0.0f);
         drawnFigures.clear();
         figures = 0;
         batchFigures = 0;

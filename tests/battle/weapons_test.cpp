@@ -12,6 +12,7 @@
 #include "content/UnitClips.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/EffectCues.h"
 #include "state/Constants.h"
 
 namespace battle_test {
@@ -101,6 +102,57 @@ TEST_F(Weapons, AShotFlashesEjectsAShellAndPushesABulletOnTheGroundPlaneFarEnoug
     EXPECT_GT(start.x - shot->transform().position().x, 9.0f) << "reaches beyond the gunners' sight";
     runSeconds(0.4f);
     EXPECT_FALSE(shot->activeSelf()) << "its lifetime over, the bullet is back in its pool";
+}
+
+// The window shows where each round stops, by the kind that fired it: at the unit it hits, or
+// where its flight ends. Pooled bullets pass from gun to gun, so the mark is the last shooter's.
+// Without a window there is no cue system and none is made.
+TEST_F(Weapons, WhereARoundStopsItLeavesACueNamedByTheKindThatFiredIt) {
+    UnitController* bazooka = spawn(UnitList::StickBazooka, Vec3(5, 0, 0));
+    UnitController* gunner = spawn(UnitList::StickHandGun, Vec3(5, 0, 4));
+    UnitController* zombie = spawn(UnitList::ZombieFootSoldier, Vec3(0, 0, 0));
+    makeDummy(bazooka, 0);
+    makeDummy(gunner, 0);
+    makeDummy(zombie, 30);
+    eng.step();
+    startBattle({bazooka, gunner, zombie});
+    auto shotOf = [&](UnitController* shooter) {
+        shooter->currProjectileMainController->FireHandGun(5);
+        for (GameObject* candidate : eng.findGameObjectsWithTag("Untagged")) {
+            if (candidate->name() == "BulletHandGun" && candidate->activeSelf()) {
+                return candidate->getComponent<TK_ExplodingProjectile>();
+            }
+        }
+        return static_cast<TK_ExplodingProjectile*>(nullptr);
+    };
+
+    TK_ExplodingProjectile* unseen = shotOf(bazooka);
+    ASSERT_NE(unseen, nullptr);
+    unseen->OnTriggerEnter(zombie->gameObject());
+    EXPECT_EQ(eng.findSystem<engine::EffectCues>(), nullptr);
+
+    engine::EffectCues& cues = eng.system<engine::EffectCues>();
+    TK_ExplodingProjectile* rocket = shotOf(bazooka);
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_EQ(rocket, unseen) << "the same pooled bullet, fired again";
+    EXPECT_EQ(rocket->sourceUnitWeapon, UnitList::StickBazooka);
+    const Vec3 hitAt = rocket->transform().position();
+    rocket->OnTriggerEnter(zombie->gameObject());
+    auto taken = cues.take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].name, "RoundEndBazooka");
+    EXPECT_LT(glm::length(taken[0].at - hitAt), 1e-4f);
+
+    TK_ExplodingProjectile* round = shotOf(gunner);
+    ASSERT_EQ(round, rocket);
+    EXPECT_EQ(round->sourceUnitWeapon, UnitList::StickHandGun);
+    runSeconds(1.0f);
+    EXPECT_TRUE(cues.take().empty()) << "still in flight";
+    runSeconds(0.6f);
+    taken = cues.take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].name, "RoundEndHandGun");
+    EXPECT_GT(glm::length(taken[0].at - Vec3(5, 0, 4)), 9.0f) << "where its flight ended";
 }
 
 TEST_F(Weapons, TheJitterCyclesTurnTheUnitAndShareTheirStep) {

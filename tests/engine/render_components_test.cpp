@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/EffectCues.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshCombiner.h"
 #include "engine/render/ParticleSystem.h"
@@ -146,4 +147,28 @@ TEST(Shakes, TriggerStartsAShakeThatFadesOut) {
     EXPECT_FALSE(shake->isShaking());
     EXPECT_EQ(shake->offset(), engine::Vec3(0.0f));
     EXPECT_EQ(shake->shakeCount(), 1);
+}
+
+// Cues wait, stamped with the game clock, until they are taken; a scene load drops those left.
+TEST(EffectCues, TakenOnceInOrderAndDroppedWithTheirScene) {
+    Engine engine;
+    engine.registerScene("field", [](Engine&) {});
+    auto& cues = engine.system<engine::EffectCues>();
+    engine.runFrames(3);
+    cues.post("burst", engine::Vec3(1.0f, 0.0f, 2.0f));
+    engine.step();
+    cues.post("puff", engine::Vec3(0.0f));
+    const auto taken = cues.take();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].name, "burst");
+    EXPECT_EQ(taken[0].at, engine::Vec3(1.0f, 0.0f, 2.0f));
+    EXPECT_NEAR(taken[0].time, 3.0 * Engine::kFixedFrame, 1e-9);
+    EXPECT_NEAR(taken[1].time - taken[0].time, Engine::kFixedFrame, 1e-9);
+    EXPECT_TRUE(cues.take().empty());
+
+    cues.post("burst", engine::Vec3(0.0f));
+    const auto loads = cues.sceneLoads();
+    engine.loadSceneNow("field");
+    EXPECT_TRUE(cues.take().empty());
+    EXPECT_EQ(cues.sceneLoads(), loads + 1);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The "1_BOSS" battle with an army of soldiers, on a fresh engine with an in-memory store, as
-// the window sees it; the first frame has not run yet.
+// Battles as the window sees them, on a fresh engine with an in-memory store; the first frame
+// has not run yet.
 
 #include <memory>
+#include <string>
 
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
@@ -12,20 +13,31 @@
 
 namespace window_test {
 
-inline std::unique_ptr<engine::Engine> bossBattle(int foot, int hand, int machine, std::uint32_t seed = 7) {
+// A battle on any first-world stage with an army of foot soldiers, gunners and bazookas.
+struct Army {
+    int foot = 0, hand = 0, machine = 0, bazooka = 0;
+};
+
+inline std::unique_ptr<engine::Engine> stageBattle(const std::string& stage, Army army, std::uint32_t seed = 7) {
     auto engine = std::make_unique<engine::Engine>(seed);
     engine->setPrefs(engine::KeyValueStore::openInMemory());
     content::registerGameContent(*engine);
     auto& manager = com::FarrowTK::GameMgr::Instance();
     engine->dontDestroyOnLoad(&manager.gameObject());
     manager.startGameMgr();
-    manager.currStage = "1_BOSS";
-    manager.noPlayerUnits = foot + hand + machine;
-    manager.noStickFootSoldier = foot;
-    manager.noStickHandGun = hand;
-    manager.noStickMachineGun = machine;
+    manager.currStage = stage;
+    manager.noPlayerUnits = army.foot + army.hand + army.machine + army.bazooka;
+    manager.noStickFootSoldier = army.foot;
+    manager.noStickHandGun = army.hand;
+    manager.noStickMachineGun = army.machine;
+    manager.noStickRailGun = 0;
+    manager.noStickBazooka = army.bazooka;
     engine->loadSceneNow(std::string(com::FarrowTK::SharedNames::kBattleScene));
     return engine;
+}
+
+inline std::unique_ptr<engine::Engine> bossBattle(int foot, int hand, int machine, std::uint32_t seed = 7) {
+    return stageBattle("1_BOSS", Army{foot, hand, machine, 0}, seed);
 }
 
 }  // namespace window_test
