@@ -6,6 +6,7 @@
 
 #include "app/WindowLooksStages.h"
 #include "battle/TK_ExplodingProjectile.h"
+#include "engine/core/GameObject.h"
 
 namespace app {
 
@@ -72,6 +73,14 @@ engine::Looks gameLooks() {
     bullet.glow = true;
     looks.meshes["BulletHandGun"] = bullet;
     looks.meshes["Pellet"] = bullet;
+    // The guns share their bullets: one fired by a bazooka flies as a rocket.
+    engine::MeshLook rocket;
+    rocket.rocket = true;
+    looks.meshes["Rocket"] = rocket;
+    looks.meshLookOf["BulletHandGun"] = [](const engine::GameObject& bullet) -> const char* {
+        const auto* round = bullet.getComponent<com::FarrowTK::TK_ExplodingProjectile>();
+        return round && round->sourceUnitWeapon == com::FarrowTK::UnitList::StickBazooka ? "Rocket" : nullptr;
+    };
     engine::QuadLook bar;
     bar.style = engine::QuadLook::Style::Gauge;
     // Thin, and faint while full, so that a crowd's bars do not cover the figures.

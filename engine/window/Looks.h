@@ -18,6 +18,7 @@
 namespace engine {
 
 class Engine;
+class GameObject;
 
 // How a particle effect is drawn while it plays.
 enum class ParticleStyle {
@@ -47,6 +48,9 @@ struct MeshLook {
     bool tracer = false;  // a streak from where it was a moment ago (bullets)
     bool glow = false;    // unlit
     bool ground = false;  // the ground: drawn as the scenery's ground plane at the object's top
+    // A rocket (spheres only): a dark body along its flight, a flame behind it and a trail of
+    // smoke back towards where it was fired.
+    bool rocket = false;
     // Drawn by this instead of a plain box: given the object's box (a unit cube placed by the
     // matrix) and its colour, it adds solids that stay inside that box.
     std::function<void(const Mat4& box, const Color& color, SceneDrawList& out)> draw;
@@ -118,8 +122,11 @@ struct Looks {
     FigureShape defaultFigure;
     // The motion an animator state plays; unset: everything stands.
     std::function<MotionName(const std::string& stateName)> motionOfState;
-    std::map<std::string, FigurePicture> pictures;   // by picture name (UiLooks sprites name them)
-    std::map<std::string, MeshLook> meshes;          // by object name
+    std::map<std::string, FigurePicture> pictures;  // by picture name (UiLooks sprites name them)
+    std::map<std::string, MeshLook> meshes;         // by object name
+    // For objects of that name, the `meshes` entry to draw them by, chosen from the object itself
+    // (a pooled bullet by the gun that last fired it); null keeps the name's own.
+    std::map<std::string, std::function<const char*(const GameObject&)>> meshLookOf;
     std::map<std::string, QuadLook> quads;           // by object name
     std::map<std::string, ParticleStyle> particles;  // by object name
     std::map<std::string, CueLook> cues;             // by cue name; cues not named here are not shown

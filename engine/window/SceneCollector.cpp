@@ -475,6 +475,11 @@ void SceneCollector::reportFigure(const std::string& kind, const Animator* anima
 void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
     const GameObject& object = renderer.gameObject();
     const MeshLook* look = Looks::lookup(looks_.meshes, object.name());
+    if (auto chooser = looks_.meshLookOf.find(object.name()); chooser != looks_.meshLookOf.end()) {
+        if (const char* chosen = chooser->second(object)) {
+            if (const MeshLook* variant = Looks::lookup(looks_.meshes, std::string(chosen))) look = variant;
+        }
+    }
     const float lookScale = look ? look->scale : 1.0f;
     const Color color = renderer.materialSlot.color();
     if (renderer.mesh == "Quad") {
@@ -505,6 +510,10 @@ void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
     if (renderer.mesh == "Sphere") {
         const Vec3 at(world[3]);
         const float radius = 0.5f * maxScale(world) * lookScale;
+        if (look && look->rocket) {
+            addRocket(object, at, lookScale, out);
+            return;
+        }
         const bool glow = look && look->glow;
         addCapsule(out.capsules, at, at, radius, color, glow);
         if (look && look->tracer) {
@@ -522,6 +531,40 @@ void SceneCollector::addMesh(const MeshRenderer& renderer, SceneDrawList& out) {
     }
     // "Cube" and anything unknown: a box of the object's size.
     out.boxes.push_back(BoxInstance{world * glm::scale(Mat4(1.0f), Vec3(lookScale)), color});
+}
+
+void SceneCollector::addRocket(const GameObject& object, const Vec3& at, float scale, SceneDrawList& out) {
+    Trail& trail = trails_[&object];
+    const bool fresh = trail.frame != frame_ - 1 || glm::length(at - trail.last) > 3.0f;
+    if (fresh) {
+        trail.start = at;
+        const Vec3 forward = object.transform().forward();
+        const Vec3 flat(forward.x, 0.0f, forward.z);
+        trail.heading = glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3(0.0f, 0.0f, 1.0f);
+    } else if (glm::length(at - trail.last) > 1e-4f) {
+        trail.heading = glm::normalize(at - trail.last);  // the round spins: its flight, not its facing
+    }
+    trail.last = at;
+    trail.frame = frame_;
+    const Vec3 back = -trail.heading;
+    const float s = scale;
+    const Vec3 tail = at + back * (0.3f * s);
+    addCapsule(out.capsules, at + trail.heading * (0.12f * s), tail, 0.06f * s, Color(0.26f, 0.3f, 0.2f, 1.0f), false);
+    addCapsule(out.capsules, tail, tail + back * (0.18f * s), 0.045f * s, Color(1.0f, 0.75f, 0.35f, 1.0f), true);
+    addCard(out.glows, tail, out.view.right * (0.2f * s), out.view.up * (0.2f * s), Color(1.0f, 0.6f, 0.2f, 0.8f),
+            CardInstance::Disc);
+    // Smoke from the tail back along the way it came, thinning out.
+    const float flown = glm::length(tail - trail.start);
+    const float length = std::min(flown, 2.2f * s);
+    constexpr int kPuffs = 14;
+    for (int i = 0; i < kPuffs; ++i) {
+        const float k = (static_cast<float>(i) + 0.5f) / static_cast<float>(kPuffs);
+        const float along = k * length;
+        if (along <= 0.0f) continue;
+        const float radius = (0.08f + 0.2f * k) * s;
+        addCard(out.cards, tail + back * along + Vec3(0.0f, 0.1f * k * s, 0.0f), out.view.right * radius,
+                out.view.up * radius, Color(0.78f, 0.76f, 0.72f, 0.55f * (1.0f - k)), CardInstance::Disc);
+    }
 }
 
 void SceneCollector::addQuad(const MeshRenderer& renderer, const GameObject& object, SceneDrawList& out) {

@@ -61,6 +61,8 @@ private:
     struct Trail {
         Vec3 last{0.0f};
         std::int64_t frame = 0;
+        Vec3 start{0.0f};    // where this flight began
+        Vec3 heading{0.0f};  // its way of late (zero until it has moved)
     };
 
     Kind kindOf(const Component& component);
@@ -72,6 +74,7 @@ private:
                       const Vec3& head, SceneDrawList& out);
     void addMesh(const MeshRenderer& renderer, SceneDrawList& out);
     void addQuad(const MeshRenderer& renderer, const GameObject& object, SceneDrawList& out);
+    void addRocket(const GameObject& object, const Vec3& at, float scale, SceneDrawList& out);
     void addParticles(const ParticleSystem& particles, SceneDrawList& out);
     void addChunk(const EffectPlay& play, const GameObject& object, SceneDrawList& out);
     void addCueEffects(Engine& engine, SceneDrawList& out);

@@ -7,10 +7,12 @@
 
 #include "BossBattle.h"
 #include "app/WindowLooks.h"
+#include "battle/TK_ExplodingProjectile.h"
 #include "battle/UnitController.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EffectCues.h"
+#include "engine/render/Renderer.h"
 #include "engine/window/SceneCollector.h"
 
 namespace {
@@ -83,6 +85,37 @@ TEST(BazookaBlast, ARoundsEndFlashesRingsAndShakesBrieflyWhereItStopped) {
     EXPECT_TRUE(list.glows.empty());
     EXPECT_TRUE(list.shadows.empty());
     EXPECT_TRUE(list.capsules.empty());
+}
+
+// The guns share their bullets; the one a bazooka fired last flies as a rocket trailing smoke,
+// the others streak as tracers.
+TEST(BazookaBlast, ABazookasRoundFliesAsARocketTrailingSmoke) {
+    engine::Engine engine;
+    engine.createObject("Main Camera")->addComponent<engine::Camera>();
+    engine::GameObject* bullet = engine.createObject("BulletHandGun");
+    bullet->addComponent<engine::MeshRenderer>("Sphere");
+    auto* round = bullet->addComponent<com::FarrowTK::TK_ExplodingProjectile>();
+    const engine::Looks looks = app::gameLooks();
+    engine::SceneCollector collector(looks);
+    SceneDrawList list;
+    auto flyFrom = [&](com::FarrowTK::UnitList shooter, float x) {
+        round->sourceUnitWeapon = shooter;
+        for (int frame = 0; frame < 12; ++frame) {
+            bullet->transform().setPosition({x - 0.17f * static_cast<float>(frame), 1.2f, 5.0f});
+            collector.collect(engine, 1.0f, list);
+        }
+    };
+
+    flyFrom(com::FarrowTK::UnitList::StickBazooka, 0.0f);
+    EXPECT_EQ(list.capsules.size(), 2u) << "a body and its flame";
+    EXPECT_GE(list.cards.size(), 5u) << "smoke";
+    for (const CardInstance& puff : list.cards) {
+        EXPECT_GT(puff.centre.x, bullet->transform().position().x) << "behind it, on the way it came";
+    }
+
+    flyFrom(com::FarrowTK::UnitList::StickHandGun, 20.0f);
+    EXPECT_EQ(list.capsules.size(), 2u) << "a ball and its tracer";
+    EXPECT_TRUE(list.cards.empty());
 }
 
 // What a battle's window shows of blasts: how many began, how many of them at a zombie, and in
