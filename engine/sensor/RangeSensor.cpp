@@ -66,39 +66,6 @@ const RangeSensor::Seen* RangeSensor::find(const GameObject* object) const {
     return nullptr;
 }
 
-// Keeps the first occurrence of each object, in order. Objects rarely carry two detected
-// colliders: a long list is first checked for repeats through a sorted copy, a short one is
-// cheaper to sift at once.
-void RangeSensor::dropRepeats(std::vector<GameObject*>& objects) {
-    constexpr std::size_t kSortFrom = 24;
-    if (objects.size() < 2) return;
-    if (objects.size() >= kSortFrom) {
-        sorted_.assign(objects.begin(), objects.end());
-        std::sort(sorted_.begin(), sorted_.end());
-        if (std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end()) return;
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (std::find(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(kept), objects[i]) ==
-            objects.begin() + static_cast<std::ptrdiff_t>(kept)) {
-            objects[kept++] = objects[i];
-        }
-    }
-    objects.resize(kept);
-}
-
-// The entry of `object` in detected_ (searched from `from` on, wrapping round), or npos. Each
-// object is in detected_ once, so any starting point finds the same entry; scans meet their
-// objects in much the same order, so starting after the last match usually finds it at once.
-std::size_t RangeSensor::entryOf(const GameObject* object, std::size_t from) const {
-    const std::size_t n = detected_.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = from + k < n ? from + k : from + k - n;
-        if (detected_[i].object == object) return i;
-    }
-    return kNoEntry;
-}
-
 void RangeSensor::pulse() {
     if (!physics_ || !isActiveAndEnabled() || gameObject().destroyRequested()) return;
     physics_->overlapCircleColliders(transform().position(), sensorRange, detectsOnLayers, found_);
@@ -114,20 +81,16 @@ void RangeSensor::pulse() {
             if (!isLive(*object)) continue;
         }
         if (rootOf(object->transform()) == ownRoot) continue;
-        now_.push_back(object);
+        if (std::find(now_.begin(), now_.end(), object) == now_.end()) now_.push_back(object);
     }
     found_.clear();
-    dropRepeats(now_);
 
     std::vector<Ref<GameObject>> newcomers;
     next_.clear();
-    std::size_t cursor = 0;
     for (GameObject* object : now_) {
-        const std::size_t i = entryOf(object, cursor);
-        // An entry is matched at most once (now_ holds each object once), so it may be moved from.
-        if (i != kNoEntry && detected_[i].alive.get() == object && stillDetected(*object)) {
-            next_.push_back(std::move(detected_[i]));
-            cursor = i + 1 < detected_.size() ? i + 1 : 0;
+        const Seen* before = find(object);
+        if (before && stillDetected(*object)) {
+            next_.push_back(*before);
         } else {
             next_.push_back(Seen{object, Ref<GameObject>(object)});
             newcomers.push_back(next_.back().alive);

@@ -59,20 +59,16 @@ private:
         GameObject* object;     // compared by identity only
         Ref<GameObject> alive;  // empty once the object is gone
     };
-    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
     bool stillDetected(const GameObject& object) const;
     const Seen* find(const GameObject* object) const;
-    std::size_t entryOf(const GameObject* object, std::size_t from) const;
-    void dropRepeats(std::vector<GameObject*>& objects);
 
     float sinceLastPulse_ = 0.0f;  // first: every frame's Update reads it with the pulse settings
     Physics* physics_ = nullptr;
     const Time* time_ = nullptr;
     std::vector<Seen> detected_;
-    std::vector<Seen> next_;           // scratch of one scan
-    std::vector<Collider*> found_;     // scratch of one scan
-    std::vector<GameObject*> now_;     // scratch of one scan
-    std::vector<GameObject*> sorted_;  // scratch of one scan
+    std::vector<Seen> next_;        // scratch of one scan
+    std::vector<Collider*> found_;  // scratch of one scan
+    std::vector<GameObject*> now_;  // scratch of one scan
 };
 
 }  // namespace engine
