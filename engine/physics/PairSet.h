@@ -22,7 +22,8 @@ public:
         }
     }
 
-    void insert(std::uint64_t key) {
+    // Inlined: the physics system inserts every overlapping pair of every step.
+    [[gnu::always_inline]] void insert(std::uint64_t key) {
         if (2 * (size_ + 1) > slots_.size()) grow();
         for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
             if (slots_[i] == key) return;
@@ -83,7 +84,7 @@ private:
     std::size_t slotOf(std::uint64_t key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask();
     }
-    void grow() {
+    [[gnu::noinline]] void grow() {
         std::vector<std::uint64_t> old(slots_.empty() ? kMinSlots : 2 * slots_.size(), kEmpty);
         old.swap(slots_);
         size_ = 0;
