@@ -184,6 +184,7 @@ BattleReport PreparedBattle::report(bool finished) const {
 BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
                        std::int64_t frameBudget) {
     engine::Engine engine(setup.seed);
+    engine.setDrawn(false);
     const PreparedBattle battle(engine, setup, std::move(store));
     const bool finished = battle.hasController() && engine.runUntil([&] { return battle.settled(); }, frameBudget);
     BattleReport report = battle.report(finished);

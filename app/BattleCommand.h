@@ -82,7 +82,7 @@ private:
     engine::Ref<com::FarrowTK::GameController> controller_;
 };
 
-// Fights the battle on a fresh engine seeded with the setup's seed, with the given store as the
+// Fights the battle on a fresh engine that nothing draws, seeded with the setup's seed, with the given store as the
 // saved progress (stars and unlocks are written into it like the game does).
 BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
                        std::int64_t frameBudget = kBattleFrameBudget);

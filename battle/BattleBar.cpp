@@ -42,7 +42,13 @@ void BattleBar::Start() {
     refresh();
 }
 
-void BattleBar::Update() { refresh(); }
+void BattleBar::Update() {
+    if (!engine().drawn()) {
+        Component::Update();  // nobody reads the bar: no more updates
+        return;
+    }
+    refresh();
+}
 
 void BattleBar::refresh() {
     const GameController* battle = controller.get();

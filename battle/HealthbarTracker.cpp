@@ -1,10 +1,15 @@
 #include "battle/HealthbarTracker.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace com::FarrowTK {
 
 void HealthbarTracker::LateUpdate() {
+    if (!engine().drawn()) {
+        Component::LateUpdate();  // nothing shows the bar: no more late updates
+        return;
+    }
     engine::GameObject* point = followPoint.get();
     if (!point) return;
     // The anchor is normally a direct child of the unit: its world position without building the

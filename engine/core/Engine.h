@@ -45,6 +45,11 @@ public:
     static Engine* currentOrNull();
 
     Time& time() { return time_; }
+    // Whether anything draws this engine's frames: true unless a headless run says otherwise
+    // before it builds its scene. Work that only the picture reads (a health bar following its
+    // unit, the battle bar's texts) is left out of frames that nobody draws.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
 
@@ -158,6 +163,7 @@ private:
     std::unique_ptr<KeyValueStore> prefs_;
     Engine* previous_ = nullptr;
     bool quit_ = false;
+    bool drawn_ = true;
 };
 
 }  // namespace engine

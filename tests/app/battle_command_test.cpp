@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/BattleCommand.h"
+#include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"
 
@@ -158,4 +159,27 @@ TEST(BattleCommand, ABattleBeyondItsFrameBudgetIsReportedUnfinished) {
     EXPECT_EQ(cut.frames, 600);
     const auto whole = app::runBattle(setup, engine::KeyValueStore::openInMemory());
     EXPECT_TRUE(whole.finished);
+}
+
+// A headless battle leaves out what only the picture reads (health bars following their units,
+// the battle bar's texts); the battle a window would show ends exactly the same.
+TEST(BattleCommand, ABattleNobodyDrawsEndsAsTheDrawnOne) {
+    const std::vector<std::vector<std::string>> battles = {
+        {"--stage", "1_BOSS", "--seed", "4", "--army", "foot=20,hand=15,machine=15"},
+        {"--stage", "SANDBOX", "--seed", "5", "--army", "foot=4,bazooka=3,rail=2", "--zombies",
+         "foot=5,tank=2,hoodie=2,weapon=2,snapper=1"},
+        {"--stage", "1_3", "--seed", "9", "--army", "foot=5,hand=5", "--tonberry"},
+    };
+    for (const auto& args : battles) {
+        const auto setup = app::parseBattleSetup(args);
+        const std::string headless =
+            app::battleReportJson(setup, app::runBattle(setup, engine::KeyValueStore::openInMemory()));
+        engine::Engine engine(setup.seed);
+        ASSERT_TRUE(engine.drawn());
+        const app::PreparedBattle battle(engine, setup, engine::KeyValueStore::openInMemory());
+        const bool finished = engine.runUntil([&] { return battle.settled(); }, app::kBattleFrameBudget);
+        const std::string drawn = app::battleReportJson(setup, battle.report(finished));
+        engine.quit();
+        EXPECT_EQ(headless, drawn) << args[1];
+    }
 }
