@@ -53,43 +53,40 @@ engine::Quat lookRotation(const Vec3& direction) {
 }
 
 GameObject* box(engine::Engine& engine, const std::string& name, const Vec3& center, const Vec3& size,
-                engine::Color color, engine::NavMeshSource* obstacles) {
+                engine::Color color) {
     GameObject* object = engine.createObject(name);
     object->transform().setPosition(center);
     object->transform().setLocalScale(size);
     auto* renderer = object->addComponent<engine::MeshRenderer>("Cube");
     renderer->material().color = color;
-    if (obstacles) obstacles->obstacles.push_back({center - size * 0.5f, center + size * 0.5f});
     return object;
 }
 
 // --- the battlefield ------------------------------------------------------------------------
 
-void buildField(engine::Engine& engine) {
-    engine::NavMeshSource source;
-    source.minX = -Layout::kHalfLength;
-    source.maxX = Layout::kHalfLength;
-    source.minZ = -Layout::kHalfWidth;
-    source.maxZ = Layout::kHalfWidth;
+// Scenery along the long edges, clear of the lanes between the two formations.
+struct Prop {
+    const char* name;
+    Vec3 center;
+    Vec3 size;
+    engine::Color color;
+};
+// clang-format off
+const Prop kProps[] = {
+    {"Rocks_NorthWest", {-14.0f, 0.6f, 10.6f}, {3.0f, 1.2f, 1.6f}, engine::rgba(0.45f, 0.43f, 0.40f)},
+    {"Crates_North", {0.0f, 0.5f, 10.8f}, {2.0f, 1.0f, 1.2f}, engine::rgba(0.55f, 0.38f, 0.20f)},
+    {"Rocks_NorthEast", {14.0f, 0.6f, 10.6f}, {3.0f, 1.2f, 1.6f}, engine::rgba(0.45f, 0.43f, 0.40f)},
+    {"Car_SouthWest", {-12.0f, 0.7f, -10.5f}, {3.6f, 1.4f, 1.8f}, engine::rgba(0.50f, 0.12f, 0.10f)},
+    {"Barrels_South", {1.5f, 0.5f, -10.8f}, {1.4f, 1.0f, 1.4f}, engine::rgba(0.30f, 0.35f, 0.50f)},
+    {"Rocks_SouthEast", {13.0f, 0.6f, -10.6f}, {2.6f, 1.2f, 1.6f}, engine::rgba(0.45f, 0.43f, 0.40f)},
+};
+// clang-format on
 
+void buildField(engine::Engine& engine) {
     box(engine, "Ground", {0.0f, -0.05f, 0.0f}, {2.0f * Layout::kHalfLength, 0.1f, 2.0f * Layout::kHalfWidth},
-        engine::rgba(0.36f, 0.45f, 0.27f), nullptr);
-    // Scenery along the long edges, clear of the lanes between the two formations.
-    const struct {
-        const char* name;
-        Vec3 center;
-        Vec3 size;
-        engine::Color color;
-    } props[] = {
-        {"Rocks_NorthWest", {-14.0f, 0.6f, 10.6f}, {3.0f, 1.2f, 1.6f}, engine::rgba(0.45f, 0.43f, 0.40f)},
-        {"Crates_North", {0.0f, 0.5f, 10.8f}, {2.0f, 1.0f, 1.2f}, engine::rgba(0.55f, 0.38f, 0.20f)},
-        {"Rocks_NorthEast", {14.0f, 0.6f, 10.6f}, {3.0f, 1.2f, 1.6f}, engine::rgba(0.45f, 0.43f, 0.40f)},
-        {"Car_SouthWest", {-12.0f, 0.7f, -10.5f}, {3.6f, 1.4f, 1.8f}, engine::rgba(0.50f, 0.12f, 0.10f)},
-        {"Barrels_South", {1.5f, 0.5f, -10.8f}, {1.4f, 1.0f, 1.4f}, engine::rgba(0.30f, 0.35f, 0.50f)},
-        {"Rocks_SouthEast", {13.0f, 0.6f, -10.6f}, {2.6f, 1.2f, 1.6f}, engine::rgba(0.45f, 0.43f, 0.40f)},
-    };
-    for (const auto& prop : props) box(engine, prop.name, prop.center, prop.size, prop.color, &source);
-    engine.system<engine::Navigation>().buildNavMesh(source);
+        engine::rgba(0.36f, 0.45f, 0.27f));
+    for (const Prop& prop : kProps) box(engine, prop.name, prop.center, prop.size, prop.color);
+    engine.system<engine::Navigation>().buildNavMesh(battlefieldNavMeshSource());
 
     GameObject* sun = engine.createObject("Directional Light");
     sun->addComponent<engine::Light>(glm::normalize(Vec3(-0.4f, -1.0f, -0.3f)), engine::kWhite);
@@ -447,6 +444,17 @@ void assignSounds(GameController& c) {
 }
 
 }  // namespace
+
+engine::NavMeshSource battlefieldNavMeshSource() {
+    engine::NavMeshSource source;
+    source.minX = -Layout::kHalfLength;
+    source.maxX = Layout::kHalfLength;
+    source.minZ = -Layout::kHalfWidth;
+    source.maxZ = Layout::kHalfWidth;
+    for (const Prop& prop : kProps)
+        source.obstacles.push_back({prop.center - prop.size * 0.5f, prop.center + prop.size * 0.5f});
+    return source;
+}
 
 void buildBattleScene(engine::Engine& engine) {
     buildField(engine);

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "engine/nav/NavMeshSource.h"
+
 namespace engine {
 class Engine;
 }
@@ -27,6 +29,10 @@ struct BattleFieldLayout {
     static constexpr float kGoalX = 18.0f;         // |x| of the goal spheres
     static constexpr float kGoalRadius = 1.5f;
 };
+
+// The ground and the scenery the battlefield's navigation mesh is built from (baked into the data
+// folder at build time by stick-legion-navmesh).
+engine::NavMeshSource battlefieldNavMeshSource();
 
 // Builds the scene into the engine (the scene registry's builder of "5_SCENE_Game").
 void buildBattleScene(engine::Engine& engine);

@@ -9,6 +9,8 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
 
+#include "engine/nav/NavMeshBake.h"
+
 namespace engine {
 
 namespace {
@@ -81,8 +83,11 @@ BuiltTile& lastBuild() {
     return built;
 }
 
-// The data of the mesh's one tile, as Detour creates it; empty with a message on failure.
-std::vector<unsigned char> buildTile(const NavMeshSource& source, std::string& error) {
+}  // namespace
+
+std::vector<unsigned char> buildNavMeshTile(const NavMeshSource& source, std::string& error) {
+    error = checkSource(source);
+    if (!error.empty()) return {};
     const float cs = navMeshCellSize(source);
     float top = 2.0f;
     for (const NavBox& box : source.obstacles) top = std::max(top, box.max.y + 1.0f);
@@ -197,8 +202,6 @@ std::vector<unsigned char> buildTile(const NavMeshSource& source, std::string& e
     return tile;
 }
 
-}  // namespace
-
 float navMeshCellSize(const NavMeshSource& source) { return source.agentRadius; }
 
 DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& error) {
@@ -207,7 +210,8 @@ DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& er
     BuiltTile& built = lastBuild();
     const std::lock_guard<std::mutex> lock(built.mutex);
     if (built.data.empty() || !sameSource(built.source, source)) {
-        std::vector<unsigned char> tile = buildTile(source, error);
+        std::vector<unsigned char> tile = readBakedTile(bakedTileFolder() / bakedTileName(source), source);
+        if (tile.empty()) tile = buildNavMeshTile(source, error);
         if (tile.empty()) return nullptr;
         built.source = source;
         built.data = std::move(tile);

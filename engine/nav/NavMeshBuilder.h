@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <recastnavigation/DetourNavMesh.h>
 
@@ -22,8 +23,13 @@ using DetourNavMeshPtr = std::unique_ptr<dtNavMesh, DetourNavMeshDeleter>;
 // field of boxes nothing needs more.
 float navMeshCellSize(const NavMeshSource& source);
 
+// The data of the mesh's one tile as Recast and Detour build it; empty with a message in `error`
+// when the geometry is unusable.
+std::vector<unsigned char> buildNavMeshTile(const NavMeshSource& source, std::string& error);
+
 // The mesh, or null with a message in `error` when the geometry is unusable. The tile of the latest
-// build is kept (process-wide), so a build from the same geometry only copies it.
+// build is kept (process-wide), so a build from the same geometry only copies it; the first build
+// of a process takes the tile baked for that geometry (NavMeshBake.h) when there is one.
 DetourNavMeshPtr buildDetourNavMesh(const NavMeshSource& source, std::string& error);
 
 }  // namespace engine
