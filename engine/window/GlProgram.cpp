@@ -5,23 +5,22 @@
 
 namespace engine {
 
-const char* const kFullScreenVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
+// The two differ only in the depth they give the triangle.
+// clang-format off
+#define STICK_LEGION_FULL_SCREEN_VERTEX(depth)                                    \
+    "#version 330 core\n"                                                         \
+    "out vec2 vUv;\n"                                                             \
+    "void main() {\n"                                                             \
+    "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"   \
+    "  vUv = p;\n"                                                                \
+    "  gl_Position = vec4(p * 2.0 - 1.0, " depth ", 1.0);\n"                      \
+    "}\n"
+// clang-format on
 
-const char* const kFarFullScreenVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
-}
-)";
+const char* const kFullScreenVertex = STICK_LEGION_FULL_SCREEN_VERTEX("0.0");
+const char* const kFarFullScreenVertex = STICK_LEGION_FULL_SCREEN_VERTEX("1.0");
+
+#undef STICK_LEGION_FULL_SCREEN_VERTEX
 
 namespace {
 
