@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 #include "content/ContentCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"

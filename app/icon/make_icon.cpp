@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/WindowLooks.h"
+#include "app/window/WindowLooks.h"
 #include "app/icon/FigureIcon.h"
 
 int main(int argc, char** argv) {

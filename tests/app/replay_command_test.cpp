@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/driver/ReplayCommand.h"
-#include "app/driver/ReplayPace.h"
+#include "app/replay/ReplayCommand.h"
+#include "app/replay/ReplayPace.h"
 #include "app/lab/SimulatePlan.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/RunProgram.h"

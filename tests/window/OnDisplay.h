@@ -14,7 +14,7 @@
 #include <string>
 
 #include "PictureCheck.h"
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "BossBattle.h"
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 #include "support/VirtualDisplay.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BossBattle.h"
-#include "app/WindowLooks.h"
+#include "app/window/WindowLooks.h"
 #include "battle/TK_ExplodingProjectile.h"
 #include "battle/UnitController.h"
 #include "engine/core/GameObject.h"

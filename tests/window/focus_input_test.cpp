@@ -12,7 +12,7 @@
 #include <string>
 
 #include "PictureCheck.h"
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TimeScaleControl.h"
 #include "engine/ui/RectLayout.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "BossBattle.h"
-#include "app/WindowLooks.h"
+#include "app/window/WindowLooks.h"
 #include "content/UnitClips.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -113,7 +113,7 @@ TEST(SceneCollector, BulletsLeaveATracer) {
 TEST(SceneCollector, TheFallenSinkIntoTheGroundBeforeTheyAreTakenAway) {
     using com::FarrowTK::UnitList;
     const content::UnitClips& clips = content::unitClips(UnitList::StickFootSoldier);
-    for (const std::string death : {clips.deaths[0]->name(), clips.deathBlownAway->name()}) {
+    for (const std::string& death : {clips.deaths[0]->name(), clips.deathBlownAway->name()}) {
         SCOPED_TRACE(death);
         engine::Engine engine;
         engine::GameObject* camera = engine.createObject("Main Camera");

@@ -1,4 +1,4 @@
-#include "app/WindowSettingsOutput.h"
+#include "app/window/WindowSettingsOutput.h"
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/window/GameWindow.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/CommandDispatch.h"
-#include "app/WindowMode.h"
-#include "app/driver/ReplayCommand.h"
+#include "app/window/WindowMode.h"
+#include "app/replay/ReplayCommand.h"
 #include "app/sound/SoundsCommand.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 
 #include <cmath>
 #include <iostream>
@@ -10,9 +10,9 @@
 #include "app/Json.h"
 #include "app/driver/PlayCommand.h"
 #include "app/PlayerSettingsSetup.h"
-#include "app/WindowLooks.h"
-#include "app/WindowOverlays.h"
-#include "app/WindowSettingsOutput.h"
+#include "app/window/WindowLooks.h"
+#include "app/window/WindowOverlays.h"
+#include "app/window/WindowSettingsOutput.h"
 #include "app/sound/GameSounds.h"
 #include "app/sound/Soundtrack.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "app/driver/ReplayCommand.h"
+#include "app/replay/ReplayCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "app/CommandLine.h"
-#include "app/driver/ReplayPace.h"
-#include "app/driver/ReplayWindow.h"
+#include "app/replay/ReplayPace.h"
+#include "app/replay/ReplayWindow.h"
 #include "app/lab/SimulatePlan.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"

@@ -1,4 +1,4 @@
-#include "app/driver/ReplayPace.h"
+#include "app/replay/ReplayPace.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/WindowLooksFigures.h"
+#include "app/window/WindowLooksFigures.h"
 
 namespace app {
 

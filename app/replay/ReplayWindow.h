@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/BattleCommand.h"
-#include "app/driver/ReplayPace.h"
+#include "app/replay/ReplayPace.h"
 
 namespace engine {
 class Engine;

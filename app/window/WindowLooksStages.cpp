@@ -1,4 +1,4 @@
-#include "app/WindowLooksStages.h"
+#include "app/window/WindowLooksStages.h"
 
 #include <cmath>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/WindowOverlays.h"
+#include "app/window/WindowOverlays.h"
 
 #include <algorithm>
 #include <cmath>

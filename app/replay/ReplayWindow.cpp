@@ -1,11 +1,11 @@
-#include "app/driver/ReplayWindow.h"
+#include "app/replay/ReplayWindow.h"
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 #include <utility>
 
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/window/GameWindow.h"

@@ -1,10 +1,10 @@
-#include "app/WindowLooks.h"
+#include "app/window/WindowLooks.h"
 
-#include "app/WindowLooksFigures.h"
+#include "app/window/WindowLooksFigures.h"
 
 #include <string>
 
-#include "app/WindowLooksStages.h"
+#include "app/window/WindowLooksStages.h"
 #include "battle/TK_ExplodingProjectile.h"
 #include "engine/core/GameObject.h"
 
@@ -77,8 +77,8 @@ engine::Looks gameLooks() {
     engine::MeshLook rocket;
     rocket.rocket = true;
     looks.meshes["Rocket"] = rocket;
-    looks.meshLookOf["BulletHandGun"] = [](const engine::GameObject& bullet) -> const char* {
-        const auto* round = bullet.getComponent<com::FarrowTK::TK_ExplodingProjectile>();
+    looks.meshLookOf["BulletHandGun"] = [](const engine::GameObject& shot) -> const char* {
+        const auto* round = shot.getComponent<com::FarrowTK::TK_ExplodingProjectile>();
         return round && round->sourceUnitWeapon == com::FarrowTK::UnitList::StickBazooka ? "Rocket" : nullptr;
     };
     engine::QuadLook bar;
