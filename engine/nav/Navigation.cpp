@@ -7,11 +7,11 @@
 #include <vector>
 
 #include <recastnavigation/DetourCommon.h>
-#include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/nav/Crowd.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
 
@@ -30,9 +30,6 @@ constexpr int kQueryNodes = 512;
 constexpr float kNearbyExtent = 1.0f;  // the first, small search box for the nearest mesh point
 constexpr float kMinCrowdRadius = 0.5f;
 
-struct CrowdDeleter {
-    void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
-};
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
 };
@@ -61,7 +58,7 @@ float wrapDegrees(float degrees) {
     return degrees - 180.0f;
 }
 
-void stopMotion(dtCrowdAgent& agent) {
+void stopMotion(CrowdAgent& agent) {
     dtVset(agent.vel, 0.0f, 0.0f, 0.0f);
     dtVset(agent.dvel, 0.0f, 0.0f, 0.0f);
     dtVset(agent.nvel, 0.0f, 0.0f, 0.0f);
@@ -94,18 +91,17 @@ struct Navigation::Impl {
     // Destroyed in reverse order: crowd, query, mesh.
     DetourNavMeshPtr mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    std::unique_ptr<Crowd> crowd;
     std::vector<NavMeshAgent*> agents;  // active agents, in the order they became active
     std::vector<NavMeshAgent*> bySlot;
-    std::vector<dtCrowdAgent*> crowdAgents;  // the crowd's agent of each slot, fixed for its lifetime
-    std::vector<Vec3> stepStart;             // each slot's position before the latest crowd step
+    std::vector<Vec3> stepStart;  // each slot's position before the latest crowd step
     float step = 4.0f * Engine::kFixedFrame;
     float climb = 0.0f;    // the mesh's walkable climb
     double elapsed = 0.0;  // game time since the latest crowd step
     bool reportedFull = false;
 
-    const dtQueryFilter* filter() const { return crowd->getFilter(0); }
-    dtCrowdAgent& crowdAgent(const NavMeshAgent& agent) { return *crowdAgents[static_cast<std::size_t>(agent.slot_)]; }
+    const dtQueryFilter* filter() const { return crowd->filter(); }
+    CrowdAgent& crowdAgent(const NavMeshAgent& agent) { return crowd->agent(agent.slot_); }
 
     bool nearest(const Vec3& point, float extent, dtPolyRef& ref, Vec3& onMesh) const {
         if (!query) return false;
@@ -138,13 +134,14 @@ struct Navigation::Impl {
 
     // The path distance from the agent to the end of its path, when the end is among the next
     // corners; infinity otherwise.
-    static float distanceToPathEnd(const dtCrowdAgent& ag) {
-        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return std::numeric_limits<float>::infinity();
-        if (ag.ncorners == 0) return flatDistance(fromDetour(ag.npos), fromDetour(ag.corridor.getTarget()));
-        if ((ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) == 0) return std::numeric_limits<float>::infinity();
+    static float distanceToPathEnd(const CrowdAgent& ag) {
+        if (ag.target != CrowdTarget::Valid) return std::numeric_limits<float>::infinity();
+        if (ag.cornerCount == 0) return flatDistance(fromDetour(ag.npos), fromDetour(ag.corridor.getTarget()));
+        if ((ag.cornerFlags[ag.cornerCount - 1] & DT_STRAIGHTPATH_END) == 0)
+            return std::numeric_limits<float>::infinity();
         float total = 0.0f;
         Vec3 from = fromDetour(ag.npos);
-        for (int i = 0; i < ag.ncorners; ++i) {
+        for (int i = 0; i < ag.cornerCount; ++i) {
             const Vec3 corner = fromDetour(&ag.cornerVerts[i * 3]);
             total += flatDistance(from, corner);
             from = corner;
@@ -154,7 +151,7 @@ struct Navigation::Impl {
 
     // The speed the crowd may steer the agent at: its own, capped so that it can brake to a stand
     // at the stopping distance (the crowd itself only slows down in the last two radii).
-    static float allowedSpeed(const NavMeshAgent& agent, const dtCrowdAgent& ag) {
+    static float allowedSpeed(const NavMeshAgent& agent, const CrowdAgent& ag) {
         if (agent.isStopped) return 0.0f;
         const float speed = std::max(0.0f, agent.speed);
         const float acceleration = agent.acceleration;
@@ -164,29 +161,25 @@ struct Navigation::Impl {
         return std::sqrt(2.0f * acceleration * std::max(0.0f, left));
     }
 
-    dtCrowdAgentParams paramsFor(const NavMeshAgent& agent, float maxSpeed) const {
-        dtCrowdAgentParams p{};
+    CrowdAgentParams paramsFor(const NavMeshAgent& agent, float maxSpeed) const {
+        CrowdAgentParams p{};
         p.radius = std::max(0.01f, agent.radius);
         p.height = std::max(0.01f, agent.height);
         p.maxAcceleration = std::max(0.0f, agent.acceleration);
         p.maxSpeed = maxSpeed;
         p.collisionQueryRange = std::max(active.collisionQueryRange, 3.0f * p.radius);
-        p.pathOptimizationRange = 30.0f * p.radius;
         p.separationWeight = active.separationWeight;
-        p.updateFlags = active.separationWeight > 0.0f ? DT_CROWD_SEPARATION : 0;
-        p.obstacleAvoidanceType = 0;
-        p.queryFilterType = 0;
-        p.userData = nullptr;
+        p.separation = active.separationWeight > 0.0f;
         return p;
     }
 
     void pushParams(NavMeshAgent& agent) {
-        const dtCrowdAgentParams p = paramsFor(agent, allowedSpeed(agent, crowdAgent(agent)));
+        const CrowdAgentParams p = paramsFor(agent, allowedSpeed(agent, crowdAgent(agent)));
         if (p.maxSpeed == agent.pushedSpeed_ && p.maxAcceleration == agent.pushedAcceleration_ &&
             p.radius == agent.pushedRadius_ && p.height == agent.pushedHeight_) {
             return;
         }
-        crowd->updateAgentParameters(agent.slot_, &p);
+        crowd->setParams(agent.slot_, p);
         agent.pushedSpeed_ = p.maxSpeed;
         agent.pushedAcceleration_ = p.maxAcceleration;
         agent.pushedRadius_ = p.radius;
@@ -207,10 +200,10 @@ struct Navigation::Impl {
                       << "' is too far from the navigation mesh; its agent stays off the mesh\n";
             return;
         }
-        const dtCrowdAgentParams p = paramsFor(agent, agent.isStopped ? 0.0f : std::max(0.0f, agent.speed));
+        const CrowdAgentParams p = paramsFor(agent, agent.isStopped ? 0.0f : std::max(0.0f, agent.speed));
         float at[3];
         toDetour(snapped, at);
-        const int slot = crowd->addAgent(at, &p);
+        const int slot = crowd->addAgent(at, p);
         if (slot < 0) {
             if (!reportedFull) {
                 std::cerr << "navigation: the crowd is full (" << active.maxAgents << " agents); '"
@@ -225,7 +218,7 @@ struct Navigation::Impl {
         agent.pushedAcceleration_ = p.maxAcceleration;
         agent.pushedRadius_ = p.radius;
         agent.pushedHeight_ = p.height;
-        const Vec3 placed = fromDetour(crowd->getAgent(slot)->npos);
+        const Vec3 placed = fromDetour(crowd->agent(slot).npos);
         agent.from_ = agent.to_ = agent.position_ = placed;
         stepStart[static_cast<std::size_t>(slot)] = placed;
         Transform& transform = *agent.transform_;
@@ -247,7 +240,7 @@ struct Navigation::Impl {
         agent.standing_ = false;
     }
 
-    void slide(dtCrowdAgent& ag, const Vec3& position) {
+    void slide(CrowdAgent& ag, const Vec3& position) {
         float p[3];
         toDetour(position, p);
         ag.corridor.movePosition(p, query.get(), filter());
@@ -257,12 +250,12 @@ struct Navigation::Impl {
     // The unit stands where its transform is, and so does its agent: the crowd leaves an agent in
     // the invalid state alone (no steering, no moving, no queries) while the others still collide
     // with it, which makes standing units cheap, immovable obstacles.
-    void stand(NavMeshAgent& agent, dtCrowdAgent& ag) {
+    void stand(NavMeshAgent& agent, CrowdAgent& ag) {
         if (!agent.standing_) {
             agent.standing_ = true;
             stopMotion(ag);
-            ag.state = DT_CROWDAGENT_STATE_INVALID;
-            ag.nneis = 0;
+            ag.state = CrowdAgentState::Invalid;
+            ag.neighbourCount = 0;
         }
         const Vec3 at = agent.transform_->position();
         ag.npos[0] = at.x;
@@ -273,14 +266,14 @@ struct Navigation::Impl {
     }
 
     bool relocate(NavMeshAgent& agent, const Vec3& position, Relocation how) {
-        dtCrowdAgent& ag = crowdAgent(agent);
+        CrowdAgent& ag = crowdAgent(agent);
         if (agent.standing_) {
             // Back to walking: the corridor still starts where the agent stopped walking.
             agent.standing_ = false;
-            ag.state = DT_CROWDAGENT_STATE_WALKING;
+            ag.state = CrowdAgentState::Walking;
             dtVcopy(ag.npos, ag.corridor.getPos());
         }
-        const bool canSlide = ag.state == DT_CROWDAGENT_STATE_WALKING && ag.corridor.getPathCount() > 0 &&
+        const bool canSlide = ag.state == CrowdAgentState::Walking && ag.corridor.getPathCount() > 0 &&
                               flatDistance(fromDetour(ag.npos), position) <= kSlideLimit;
         if (how != Relocation::Snap && canSlide) {
             slide(ag, position);
@@ -292,11 +285,9 @@ struct Navigation::Impl {
             float p[3];
             toDetour(snapped, p);
             ag.corridor.reset(ref, p);
-            ag.boundary.reset();
             dtVcopy(ag.npos, p);
-            ag.state = DT_CROWDAGENT_STATE_WALKING;
-            ag.ncorners = 0;
-            ag.topologyOptTime = 0.0f;
+            ag.state = CrowdAgentState::Walking;
+            ag.cornerCount = 0;
             stopMotion(ag);
             if (agent.steering_) {
                 float target[3];
@@ -316,9 +307,9 @@ struct Navigation::Impl {
     bool planning() const {
         for (const NavMeshAgent* agent : agents) {
             if (agent->slot_ < 0) continue;
-            const unsigned char target = crowdAgents[static_cast<std::size_t>(agent->slot_)]->targetState;
-            if (target == DT_CROWDAGENT_TARGET_REQUESTING || target == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                target == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+            const CrowdTarget target = crowd->agent(agent->slot_).target;
+            if (target == CrowdTarget::Requesting || target == CrowdTarget::WaitingForQueue ||
+                target == CrowdTarget::WaitingForPath) {
                 return true;
             }
         }
@@ -329,7 +320,7 @@ struct Navigation::Impl {
         bool walking = false;
         for (NavMeshAgent* agent : agents) {
             if (agent->slot_ < 0) continue;
-            dtCrowdAgent& ag = crowdAgent(*agent);
+            CrowdAgent& ag = crowdAgent(*agent);
             if (!agent->updatePosition) {
                 stand(*agent, ag);
                 continue;
@@ -343,7 +334,7 @@ struct Navigation::Impl {
         // The crowd leaves standing agents alone: with all of them standing and no path being
         // planned a step would change nothing (as when a battle is won and the victors stand).
         if (!walking && !planning()) return;
-        crowd->update(step, nullptr);
+        crowd->update(step);
         separateCrossedPairs();
         for (NavMeshAgent* agent : agents) {
             if (agent->slot_ >= 0 && !agent->standing_) finishStep(*agent);
@@ -356,13 +347,13 @@ struct Navigation::Impl {
         for (NavMeshAgent* agent : agents) {
             if (agent->slot_ < 0) continue;
             const std::size_t i = static_cast<std::size_t>(agent->slot_);
-            dtCrowdAgent& a = crowdAgent(*agent);
-            if (a.state != DT_CROWDAGENT_STATE_WALKING) continue;
-            for (int n = 0; n < a.nneis; ++n) {
-                const std::size_t k = static_cast<std::size_t>(a.neis[n].idx);
+            CrowdAgent& a = crowdAgent(*agent);
+            if (a.state != CrowdAgentState::Walking) continue;
+            for (int n = 0; n < a.neighbourCount; ++n) {
+                const std::size_t k = static_cast<std::size_t>(a.neighbours[n].slot);
                 if (k >= bySlot.size() || !bySlot[k]) continue;
-                dtCrowdAgent& b = *crowdAgents[k];
-                const bool bStands = b.state != DT_CROWDAGENT_STATE_WALKING;
+                CrowdAgent& b = crowd->agent(static_cast<int>(k));
+                const bool bStands = b.state != CrowdAgentState::Walking;
                 const Vec2 before(stepStart[i].x - stepStart[k].x, stepStart[i].z - stepStart[k].z);
                 const Vec2 after(a.npos[0] - b.npos[0], a.npos[2] - b.npos[2]);
                 const float length = glm::length(before);
@@ -392,13 +383,13 @@ struct Navigation::Impl {
     }
 
     void finishStep(NavMeshAgent& agent) {
-        dtCrowdAgent& ag = crowdAgent(agent);
+        CrowdAgent& ag = crowdAgent(agent);
         if (agent.steering_) {
-            if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            if (ag.target == CrowdTarget::Failed) {
                 agent.steering_ = false;
-            } else if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+            } else if (ag.target == CrowdTarget::Valid) {
                 const bool endInSight =
-                    ag.ncorners == 0 || (ag.ncorners == 1 && (ag.cornerFlags[0] & DT_STRAIGHTPATH_END) != 0);
+                    ag.cornerCount == 0 || (ag.cornerCount == 1 && (ag.cornerFlags[0] & DT_STRAIGHTPATH_END) != 0);
                 const float arrival = std::max(agent.stoppingDistance, kArrivalTolerance);
                 if (endInSight && flatDistanceSquared(fromDetour(ag.npos), fromDetour(ag.corridor.getTarget())) <=
                                       arrival * arrival) {
@@ -460,7 +451,7 @@ bool Navigation::buildNavMesh(const NavMeshSource& source) {
         return false;
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    auto crowd = std::make_unique<Crowd>();
     s.active = sanitised(s.settings);
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)) || !crowd ||
         !crowd->init(s.active.maxAgents, std::max(kMinCrowdRadius, source.agentRadius), mesh.get())) {
@@ -478,8 +469,6 @@ bool Navigation::buildNavMesh(const NavMeshSource& source) {
     s.reportedFull = false;
     s.bySlot.assign(static_cast<std::size_t>(s.active.maxAgents), nullptr);
     s.stepStart.assign(static_cast<std::size_t>(s.active.maxAgents), Vec3(0.0f));
-    s.crowdAgents.clear();
-    for (int slot = 0; slot < s.active.maxAgents; ++slot) s.crowdAgents.push_back(s.crowd->getEditableAgent(slot));
     for (NavMeshAgent* agent : s.agents) s.place(*agent);
     return true;
 }
@@ -495,7 +484,6 @@ void Navigation::clear() {
     s.query.reset();
     s.mesh.reset();
     s.bySlot.clear();
-    s.crowdAgents.clear();
     s.stepStart.clear();
 }
 
@@ -564,16 +552,16 @@ bool Navigation::warp(NavMeshAgent& agent, const Vec3& position) {
 float Navigation::remainingDistance(const NavMeshAgent& agent) const {
     if (!agent.hasDestination_) return 0.0f;
     if (agent.slot_ >= 0 && agent.steering_) {
-        const dtCrowdAgent* ag = impl_->crowd->getAgent(agent.slot_);
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0) {
+        const CrowdAgent* ag = &impl_->crowd->agent(agent.slot_);
+        if (ag->target == CrowdTarget::Valid && ag->cornerCount > 0) {
             float total = 0.0f;
             Vec3 from = agent.position_;
-            for (int i = 0; i < ag->ncorners; ++i) {
+            for (int i = 0; i < ag->cornerCount; ++i) {
                 const Vec3 corner = fromDetour(&ag->cornerVerts[i * 3]);
                 total += flatDistance(from, corner);
                 from = corner;
             }
-            if ((ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) == 0) {
+            if ((ag->cornerFlags[ag->cornerCount - 1] & DT_STRAIGHTPATH_END) == 0) {
                 total += flatDistance(from, agent.destination_);
             }
             return total;
@@ -584,7 +572,7 @@ float Navigation::remainingDistance(const NavMeshAgent& agent) const {
 
 Vec3 Navigation::velocity(const NavMeshAgent& agent) const {
     if (agent.slot_ < 0) return Vec3(0.0f);
-    return fromDetour(impl_->crowd->getAgent(agent.slot_)->vel);
+    return fromDetour(impl_->crowd->agent(agent.slot_).vel);
 }
 
 void Navigation::update() {

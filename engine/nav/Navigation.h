@@ -1,6 +1,7 @@
 #pragma once
-// The navigation system: a Recast-built Detour mesh of the battlefield and a DetourCrowd that
-// steers every active NavMeshAgent over it.
+// The navigation system: a Recast-built Detour mesh of the battlefield and a crowd (Crowd.h, the
+// steps of DetourCrowd's dtCrowd for this engine's configuration) that steers every active
+// NavMeshAgent over it.
 //
 // Cost and how it is kept down. Measured with bench/nav_bench.cpp (Release, one core of the build
 // machine): 102 agents, two formations of 51, crossing the 40 x 24 field to random destinations.
