@@ -1,22 +1,49 @@
 #include "engine/physics/BoundsSweep.h"
 
+#include <algorithm>
+#include <utility>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace engine {
 
-void BoundsSweep::resize(std::size_t count) {
-    count_ = count;
-    lowX_.resize(count + kLanes);
-    lowZ_.resize(count + kLanes);
-    highX_.resize(count + kLanes);
-    highZ_.resize(count + kLanes);
-    trigger_.resize(count + kLanes);
-    for (std::size_t i = count; i < count + kLanes; ++i) set(i, kStop, 0.0f, 0.0f, 0.0f, false);
+BoundsSweep::BoundsSweep() {
+    for (auto* column : {&lowX_, &lowZ_, &highX_, &highZ_}) column->assign(kLanes, kStop);
+    trigger_.assign(kLanes, 0);
 }
 
-void BoundsSweep::findPairs(std::vector<IndexPair>& out) const {
+void BoundsSweep::push(bool trigger) {
+    constexpr float kNowhere = std::numeric_limits<float>::infinity();  // until set
+    lowX_.insert(lowX_.begin() + static_cast<std::ptrdiff_t>(count_), kNowhere);
+    lowZ_.insert(lowZ_.begin() + static_cast<std::ptrdiff_t>(count_), kNowhere);
+    highX_.insert(highX_.begin() + static_cast<std::ptrdiff_t>(count_), kNowhere);
+    highZ_.insert(highZ_.begin() + static_cast<std::ptrdiff_t>(count_), kNowhere);
+    trigger_.insert(trigger_.begin() + static_cast<std::ptrdiff_t>(count_), trigger ? kAllBits : 0);
+    ++count_;
+}
+
+void BoundsSweep::erase(std::size_t index) {
+    if (ordered_ && index > 0 && index + 1 < count_ && lowX_[index - 1] > lowX_[index + 1]) resortAtChange_ = true;
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    lowX_.erase(lowX_.begin() + at);
+    lowZ_.erase(lowZ_.begin() + at);
+    highX_.erase(highX_.begin() + at);
+    highZ_.erase(highZ_.begin() + at);
+    trigger_.erase(trigger_.begin() + at);
+    --count_;
+    maxWidth_ = 0.0f;
+    for (std::size_t i = 0; i < count_; ++i) maxWidth_ = std::max(maxWidth_, highX_[i] - lowX_[i]);
+}
+
+std::size_t BoundsSweep::firstNotLeftOf(float left) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(lowX_.begin(), lowX_.begin() + static_cast<std::ptrdiff_t>(count_), left) - lowX_.begin());
+}
+
+std::span<const BoundsSweep::IndexPair> BoundsSweep::findPairs() {
+    std::vector<IndexPair>& out = pairs_;
     const float* lowX = lowX_.data();
     const float* lowZ = lowZ_.data();
     const float* highX = highX_.data();
@@ -59,7 +86,7 @@ void BoundsSweep::findPairs(std::vector<IndexPair>& out) const {
         }
 #endif
     }
-    out.resize(found);
+    return {out.data(), found};
 }
 
 void BoundsSweep::findOverlapping(float lowX, float lowZ, float highX, float highZ, bool trigger, std::size_t from,

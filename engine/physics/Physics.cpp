@@ -182,43 +182,30 @@ void Physics::takeBodyPose(BodyLink& link) {
 
 void Physics::updateBounds(BodyLink& link) {
     for (Collider* c : link.colliders) {
-        if (c->volume_) c->volume_->updateBounds();
+        ColliderVolume* volume = c->volume_;
+        if (!volume) continue;
+        volume->updateBounds();
+        const b2AABB& bounds = volume->bounds;
+        broadPhase_.set(volume->slot, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x,
+                        bounds.upperBound.y);
     }
-    volumesSorted_ = false;
     pairsCurrent_ = false;
 }
 
-// Insertion sort by left edge: volumes move little between frames, so the list is nearly sorted.
 void Physics::sortVolumes() {
-    if (volumesSorted_) return;
-    takeVolumeLayers();
-    maxVolumeWidth_ = 0.0f;
-    boxes_.resize(volumes_.size());
-    for (std::size_t i = 0; i < volumes_.size(); ++i) {
-        const ColliderVolume& volume = *volumes_[i];
-        const b2AABB& bounds = volume.bounds;
-        boxes_[i] = SortedBox{bounds, volume.layer, volume.trigger};
-        maxVolumeWidth_ = std::max(maxVolumeWidth_, bounds.upperBound.x - bounds.lowerBound.x);
-        for (std::size_t j = i; j > 0 && boxes_[j - 1].bounds.lowerBound.x > boxes_[j].bounds.lowerBound.x; --j) {
-            std::swap(volumes_[j - 1], volumes_[j]);
-            std::swap(boxes_[j - 1], boxes_[j]);
-        }
-    }
-    volumesSorted_ = true;
-    boxLayersAt_ = volumeLayersAt_;
-    layersListed_ = 0;
+    if (broadPhase_.ordered()) return;
+    broadPhase_.sort([this](std::size_t a, std::size_t b) {
+        std::swap(volumes_[a], volumes_[b]);
+        volumes_[a]->slot = static_cast<std::uint32_t>(a);
+        volumes_[b]->slot = static_cast<std::uint32_t>(b);
+        layersListed_ = 0;
+    });
 }
 
 void Physics::takeVolumeLayers() {
     if (volumeLayersAt_ == engine_.layerChangeCount()) return;
     for (const auto& volume : volumes_) volume->layer = volume->link->object->layer();
     volumeLayersAt_ = engine_.layerChangeCount();
-}
-
-void Physics::takeBoxLayers() {
-    takeVolumeLayers();
-    for (std::size_t i = 0; i < volumes_.size(); ++i) boxes_[i].layer = volumes_[i]->layer;
-    boxLayersAt_ = volumeLayersAt_;
     layersListed_ = 0;
 }
 
@@ -226,8 +213,8 @@ const std::vector<std::uint32_t>& Physics::boxesOnLayer(int layer) const {
     std::vector<std::uint32_t>& listed = boxesByLayer_[static_cast<std::size_t>(layer)];
     if ((layersListed_ & PhysicsLayers::bit(layer)) == 0) {
         listed.clear();
-        for (std::size_t i = 0; i < boxes_.size(); ++i) {
-            if (boxes_[i].layer == layer) listed.push_back(static_cast<std::uint32_t>(i));
+        for (std::size_t i = 0; i < volumes_.size(); ++i) {
+            if (volumes_[i]->layer == layer) listed.push_back(static_cast<std::uint32_t>(i));
         }
         layersListed_ |= PhysicsLayers::bit(layer);
     }
@@ -290,8 +277,10 @@ void Physics::createVolume(Collider& collider) {
                              center, 0.0f);
     }
     collider.volume_ = volume.get();
+    volume->slot = static_cast<std::uint32_t>(volumes_.size());
     volumes_.push_back(std::move(volume));
-    volumesSorted_ = false;
+    broadPhase_.push(collider.isTrigger_);  // its bounds follow with the pose below
+    layersListed_ = 0;
     pairsCurrent_ = false;
     ++link.liveVolumes;
     link.turnsShapes = link.turnsShapes || turnsWithHeading(collider);
@@ -325,14 +314,11 @@ void Physics::destroyVolume(Collider& collider) {
         collider.volume_->fixture = nullptr;
         --link.solidFixtures;
     }
-    const ColliderVolume* volume = collider.volume_;
-    const auto at = std::find_if(volumes_.begin(), volumes_.end(),
-                                 [volume](const std::unique_ptr<ColliderVolume>& v) { return v.get() == volume; });
-    if (volumesSorted_) {
-        boxes_.erase(boxes_.begin() + (at - volumes_.begin()));
-        layersListed_ = 0;
-    }
-    volumes_.erase(at);
+    const std::size_t slot = collider.volume_->slot;
+    broadPhase_.erase(slot);
+    volumes_.erase(volumes_.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (std::size_t i = slot; i < volumes_.size(); ++i) volumes_[i]->slot = static_cast<std::uint32_t>(i);
+    layersListed_ = 0;
     pairsCurrent_ = false;
     collider.volume_ = nullptr;
     --link.liveVolumes;
@@ -427,9 +413,13 @@ void Physics::refilter(BodyLink& link) {
 }
 
 void Physics::syncTransforms() {
-    for (BodyLink* link : links_) syncLink(*link);
+    syncLinks();
     sortVolumes();
-    if (boxLayersAt_ != engine_.layerChangeCount()) takeBoxLayers();
+    takeVolumeLayers();
+}
+
+void Physics::syncLinks() {
+    for (BodyLink* link : links_) syncLink(*link);
 }
 
 void Physics::applyPendingForces(BodyLink& link, float deltaTime) {
@@ -493,8 +483,11 @@ void Physics::writeBack(BodyLink& link, float deltaTime) {
 }
 
 void Physics::simulate(float deltaTime) {
-    syncTransforms();
-    if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) return;  // time scale 0: frozen
+    if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) {  // time scale 0: frozen
+        syncTransforms();
+        return;
+    }
+    syncLinks();  // the volumes are sorted once the step has moved the dynamic bodies too
 
     sweptLinks_.clear();
     dynamicLinks_.clear();
@@ -517,8 +510,9 @@ void Physics::simulate(float deltaTime) {
             for (BodyLink* link : sweptLinks_) link->path.push_back(link->body->GetPosition());
         }
         for (BodyLink* link : dynamicLinks_) writeBack(*link, deltaTime);
-        sortVolumes();
     }
+    sortVolumes();
+    takeVolumeLayers();
 
     // A scene whose volumes all stand as they were has the pairs of the last step and nothing new
     // to report (as before the countdown ends and after the battle).

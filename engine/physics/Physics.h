@@ -90,7 +90,6 @@ private:
     class LayerFilter;
     struct World;
     struct Touch;
-    struct SortedBox;
 
     // Component hooks.
     void attachCollider(Collider& collider);
@@ -115,13 +114,13 @@ private:
     void takeBodyPose(BodyLink& link);
     void updateBounds(BodyLink& link);
     void sortVolumes();
-    void takeBoxLayers();
     void takeVolumeLayers();
     // Index of the first sorted volume that may reach rightwards to x; in the second form, index
     // into `sorted` (indices of sorted volumes, in their order).
     std::size_t firstReaching(float x) const;
     std::size_t firstReaching(const std::vector<std::uint32_t>& sorted, float x) const;
     const std::vector<std::uint32_t>& boxesOnLayer(int layer) const;
+    void syncLinks();  // syncTransforms without the volumes' sort
     void syncLink(BodyLink& link);
     void updateColliders(BodyLink& link);
     void refilter(BodyLink& link);  // after a layer change
@@ -147,28 +146,23 @@ private:
     std::unique_ptr<World> world_;
     std::unordered_map<const GameObject*, std::unique_ptr<BodyLink>> linkByObject_;  // lookup only
     std::vector<BodyLink*> links_;                                                   // creation order
-    std::vector<std::unique_ptr<ColliderVolume>> volumes_;                           // every live volume
-    // The bounds and trigger flags of volumes_, in the same order, kept at hand for the scans
-    // (valid while volumesSorted_).
-    std::vector<SortedBox> boxes_;
-    bool volumesSorted_ = true;  // by left edge, with every bound current
-    // The layers of boxes_ as of the engine's layer-change count boxLayersAt_; and, made when a
-    // query by layer mask first needs them, the indices of boxes_ on each layer in their order.
-    std::uint64_t boxLayersAt_ = 0;
+    // Every live volume, in the order of broadPhase_, which holds their current bounds and trigger
+    // flags (ColliderVolume::slot is the index in both).
+    std::vector<std::unique_ptr<ColliderVolume>> volumes_;
+    BoundsSweep broadPhase_;
     std::uint64_t volumeLayersAt_ = 0;  // the layer-change count when the volumes took their layers
+    // Made when a query by layer mask first needs them: the indices of the volumes on each layer,
+    // in their order.
     mutable std::array<std::vector<std::uint32_t>, PhysicsLayers::kCount> boxesByLayer_;
     mutable LayerMask layersListed_ = 0;  // the layers of boxesByLayer_ made since the last change
-    float maxVolumeWidth_ = 0.0f;         // widest volume at the last sort
     PairSet pairs_;                       // overlapping trigger pairs
     // pairs_ still holds for the volumes as they are: since it was found no volume moved, appeared,
     // went or changed layer, and the layer table (at pairsLayerRevision_) did not change.
     bool pairsCurrent_ = false;
     std::uint32_t pairsLayerRevision_ = 0;
-    BoundsSweep broadPhase_;                          // the sorted volumes' bounds (scratch)
-    std::vector<BoundsSweep::IndexPair> candidates_;  // pairs of sorted volumes to test (scratch)
-    std::vector<std::uint32_t> reached_;              // sorted volumes a sweep reaches (scratch)
-    std::vector<Touch> touches_;                      // contacts found in this step (scratch)
-    std::vector<Touch> events_;                       // new contacts of this step, in report order (scratch)
+    std::vector<std::uint32_t> reached_;  // sorted volumes a sweep reaches (scratch)
+    std::vector<Touch> touches_;          // contacts found in this step (scratch)
+    std::vector<Touch> events_;           // new contacts of this step, in report order (scratch)
     PairSet nextPairs_;
     std::vector<BodyLink*> sweptLinks_;
     std::vector<BodyLink*> dynamicLinks_;  // of this step, in creation order (scratch)

@@ -33,30 +33,20 @@ float leftmostReaching(float x, float maxWidth) { return x - maxWidth - 1e-5f * 
 }  // namespace
 
 std::size_t Physics::firstReaching(float x) const {
-    const auto first =
-        std::lower_bound(boxes_.begin(), boxes_.end(), leftmostReaching(x, maxVolumeWidth_),
-                         [](const SortedBox& box, float left) { return box.bounds.lowerBound.x < left; });
-    return static_cast<std::size_t>(first - boxes_.begin());
+    return broadPhase_.firstNotLeftOf(leftmostReaching(x, broadPhase_.maxWidth()));
 }
 
 std::size_t Physics::firstReaching(const std::vector<std::uint32_t>& sorted, float x) const {
-    const auto first =
-        std::lower_bound(sorted.begin(), sorted.end(), leftmostReaching(x, maxVolumeWidth_),
-                         [this](std::uint32_t i, float left) { return boxes_[i].bounds.lowerBound.x < left; });
+    const auto first = std::lower_bound(sorted.begin(), sorted.end(), leftmostReaching(x, broadPhase_.maxWidth()),
+                                        [this](std::uint32_t i, float left) { return broadPhase_.lowX(i) < left; });
     return static_cast<std::size_t>(first - sorted.begin());
 }
 
 void Physics::findOverlaps() {
     sortVolumes();
-    broadPhase_.resize(boxes_.size());
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        const b2AABB& bounds = boxes_[i].bounds;
-        broadPhase_.set(i, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x, bounds.upperBound.y,
-                        boxes_[i].trigger);
-    }
-    broadPhase_.findPairs(candidates_);
+    const std::span<const BoundsSweep::IndexPair> candidates = broadPhase_.findPairs();
     takeVolumeLayers();
-    for (const BoundsSweep::IndexPair pair : candidates_) {
+    for (const BoundsSweep::IndexPair pair : candidates) {
         const ColliderVolume& a = *volumes_[pair.first];
         const ColliderVolume& b = *volumes_[pair.second];
         if (!pairAllowed(a, b) || !volumesOverlap(a, b)) continue;
@@ -183,22 +173,23 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
         }
         if (overlaps) out.push_back(volume.collider);
     };
-    if (volumesSorted_ && boxLayersAt_ == engine_.layerChangeCount()) {
-        // No object changed layer since the volumes were indexed by layer: only the masked layers'
+    const auto meets = [&](std::size_t i) {
+        return broadPhase_.meets(i, reach.lowerBound.x, reach.lowerBound.y, reach.upperBound.x, reach.upperBound.y);
+    };
+    if (broadPhase_.ordered() && volumeLayersAt_ == engine_.layerChangeCount()) {
+        // No object changed layer since the volumes took their layers: only the masked layers'
         // volumes are looked at.
         for (LayerMask left = layerMask; left != 0; left &= left - 1) {
             const std::vector<std::uint32_t>& sorted = boxesOnLayer(std::countr_zero(left));
             for (std::size_t k = firstReaching(sorted, reach.lowerBound.x); k < sorted.size(); ++k) {
-                const b2AABB& bounds = boxes_[sorted[k]].bounds;
-                if (bounds.lowerBound.x > reach.upperBound.x) break;
-                if (boundsOverlap(reach, bounds)) accept(*volumes_[sorted[k]]);
+                if (broadPhase_.lowX(sorted[k]) > reach.upperBound.x) break;
+                if (meets(sorted[k])) accept(*volumes_[sorted[k]]);
             }
         }
-    } else if (volumesSorted_) {
-        for (std::size_t i = firstReaching(reach.lowerBound.x); i < boxes_.size(); ++i) {
-            const b2AABB& bounds = boxes_[i].bounds;
-            if (bounds.lowerBound.x > reach.upperBound.x) break;
-            if (boundsOverlap(reach, bounds)) accept(*volumes_[i]);
+    } else if (broadPhase_.ordered()) {
+        for (std::size_t i = firstReaching(reach.lowerBound.x); i < volumes_.size(); ++i) {
+            if (broadPhase_.lowX(i) > reach.upperBound.x) break;
+            if (meets(i)) accept(*volumes_[i]);
         }
     } else {
         for (const auto& volume : volumes_) {

@@ -69,9 +69,9 @@ struct ColliderVolume {
     Collider* collider = nullptr;
     BodyLink* link = nullptr;
     b2Fixture* fixture = nullptr;  // a solid volume's part of the Box2D body
-    // What each sort copies, together at the front.
     b2AABB bounds;
-    int layer = 0;  // the object's layer, as of Physics::volumeLayersAt_
+    std::uint32_t slot = 0;  // index in the physics system's volumes and broad phase
+    int layer = 0;           // the object's layer, as of Physics::volumeLayersAt_
     bool trigger = false;
     bool isCircle = true;
     // What the pair tests read, at hand: the collider's object and Collider::bodyKey_, and a
@@ -104,12 +104,6 @@ inline bool BodyLink::hasTrigger() const {
     }
     return false;
 }
-
-struct Physics::SortedBox {
-    b2AABB bounds;
-    int layer = 0;  // the object's layer when the list was sorted (see boxLayersAt_)
-    bool trigger = false;
-};
 
 struct Physics::Touch {
     std::uint64_t key = 0;

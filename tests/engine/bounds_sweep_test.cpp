@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -36,18 +37,19 @@ std::vector<BoundsSweep::IndexPair> everyPair(const std::vector<Box>& boxes) {
 
 BoundsSweep broadPhaseOf(const std::vector<Box>& boxes) {
     BoundsSweep broadPhase;
-    broadPhase.resize(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const Box& b = boxes[i];
-        broadPhase.set(i, b.lowX, b.lowZ, b.highX, b.highZ, b.trigger);
+        broadPhase.push(b.trigger);
+        broadPhase.set(i, b.lowX, b.lowZ, b.highX, b.highZ);
     }
     return broadPhase;
 }
 
 std::vector<BoundsSweep::IndexPair> sweep(const std::vector<Box>& boxes) {
-    std::vector<BoundsSweep::IndexPair> pairs{{7, 7}};  // stale contents are replaced
-    broadPhaseOf(boxes).findPairs(pairs);
-    return pairs;
+    BoundsSweep broadPhase = broadPhaseOf(boxes);
+    broadPhase.findPairs();  // a second search replaces the first one's pairs
+    const auto pairs = broadPhase.findPairs();
+    return {pairs.begin(), pairs.end()};
 }
 
 std::vector<std::uint32_t> reached(const std::vector<Box>& boxes, const Box& query, std::size_t from) {
@@ -122,6 +124,82 @@ TEST(BoundsSweep, AQueryScanGoesOnPastABoxWithoutALeftEdge) {
     };
     const std::vector<std::uint32_t> expected = {0, 2, 4};
     EXPECT_EQ(reached(boxes, Box{0.2f, 0.2f, 1.2f, 0.8f, false}, 0), expected);
+}
+
+// Boxes moved, added and removed in place, then sorted: the same order as a stable sort of the
+// list by left edge (equal edges keep their order), and the same pairs as a sweep of the sorted list.
+TEST(BoundsSweep, KeepsItsBoxesInOrderThroughMovesAddsAndRemovals) {
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> place(-10.0f, 10.0f);
+    std::uniform_real_distribution<float> nudge(-0.6f, 0.6f);
+    std::uniform_real_distribution<float> extent(0.0f, 2.0f);
+    BoundsSweep broadPhase;
+    std::vector<Box> boxes;  // in the broad phase's order
+    std::vector<int> names;  // which box each is, to follow the exchanges
+    int nextName = 0;
+    const auto setBox = [&](std::size_t i, const Box& b) {
+        boxes[i] = b;
+        broadPhase.set(i, b.lowX, b.lowZ, b.highX, b.highZ);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int changes = 1 + static_cast<int>(random() % 12);
+        for (int c = 0; c < changes; ++c) {
+            const unsigned what = random() % 10;
+            if (what == 0 || boxes.size() < 3) {
+                const float x = std::round(place(random) * 2.0f) / 2.0f;  // equal edges now and then
+                const float z = place(random);
+                boxes.push_back({});
+                names.push_back(nextName++);
+                const bool trigger = random() % 2 == 0;
+                broadPhase.push(trigger);
+                setBox(boxes.size() - 1, {x, z, x + extent(random), z + extent(random), trigger});
+            } else if (what == 1) {
+                const std::size_t i = random() % boxes.size();
+                broadPhase.erase(i);
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+                names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                const std::size_t i = random() % boxes.size();
+                Box b = boxes[i];
+                const float dx = round % 5 == 0 ? 0.0f : nudge(random);  // still boxes as well
+                b.lowX += dx;
+                b.highX += dx;
+                setBox(i, b);
+            }
+        }
+        std::vector<std::size_t> expected(boxes.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](std::size_t a, std::size_t b) { return boxes[a].lowX < boxes[b].lowX; });
+        std::vector<int> expectedNames;
+        for (const std::size_t i : expected) expectedNames.push_back(names[i]);
+        const bool wasOrdered =
+            std::is_sorted(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lowX < b.lowX; });
+        if (!wasOrdered) {
+            ASSERT_FALSE(broadPhase.ordered()) << "round " << round;  // it may only be unsure the other way
+        }
+
+        broadPhase.sort([&](std::size_t a, std::size_t b) {
+            ASSERT_EQ(b, a + 1);
+            std::swap(boxes[a], boxes[b]);
+            std::swap(names[a], names[b]);
+        });
+        ASSERT_TRUE(broadPhase.ordered());
+        ASSERT_EQ(names, expectedNames) << "round " << round;
+        float widest = 0.0f;
+        for (const Box& b : boxes) widest = std::max(widest, b.highX - b.lowX);
+        // Never narrower than the widest box, and not much wider (moves round the widths).
+        ASSERT_GE(broadPhase.maxWidth(), widest) << "round " << round;
+        ASSERT_NEAR(broadPhase.maxWidth(), widest, 1e-4f) << "round " << round;
+        const auto pairs = broadPhase.findPairs();
+        ASSERT_EQ(std::vector<BoundsSweep::IndexPair>(pairs.begin(), pairs.end()), everyPair(boxes))
+            << "round " << round;
+        for (std::size_t i = 0; i < boxes.size(); ++i) ASSERT_EQ(broadPhase.lowX(i), boxes[i].lowX);
+        const float left = place(random);
+        const auto firstNotLeft = static_cast<std::size_t>(
+            std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return !(b.lowX < left); }) - boxes.begin());
+        ASSERT_EQ(broadPhase.firstNotLeftOf(left), firstNotLeft);
+    }
 }
 
 }  // namespace
