@@ -261,6 +261,7 @@ void Physics::createVolume(Collider& collider) {
     BodyLink& link = *collider.link_;
     auto volume = std::make_unique<ColliderVolume>();
     volume->collider = &collider;
+    volume->id = collider.id_;
     volume->link = &link;
     volume->layer = link.object->layer();
     volume->trigger = collider.isTrigger_;
@@ -340,12 +341,6 @@ bool Physics::pairAllowed(const Collider& a, const Collider& b) const {
     if (&a.gameObject() == &b.gameObject()) return false;
     if (a.bodyKey_ && a.bodyKey_ == b.bodyKey_) return false;
     return !layers_.ignored(a.gameObject().layer(), b.gameObject().layer());
-}
-
-bool Physics::pairAllowed(const ColliderVolume& a, const ColliderVolume& b) const {
-    if (a.object == b.object) return false;
-    if (a.bodyKey && a.bodyKey == b.bodyKey) return false;
-    return !layers_.ignored(a.layer, b.layer);
 }
 
 // --- rigidbodies -----------------------------------------------------------------------------
@@ -519,7 +514,8 @@ void Physics::simulate(float deltaTime) {
     if (pairsCurrent_ && sweptLinks_.empty() && pairsLayerRevision_ == layers_.revision()) return;
     pairsCurrent_ = true;  // from here on, until a volume changes (reports may change some)
     pairsLayerRevision_ = layers_.revision();
-    touches_.clear();
+    nextPairs_.clear();
+    events_.clear();
     findOverlaps();
     for (const BodyLink* link : sweptLinks_) sweep(*link, subSteps);
     reportNewPairs();

@@ -135,6 +135,8 @@ private:
 
     // Contacts (PhysicsContacts.cpp).
     static Touch makeTouch(Collider& a, Collider& b, float time, bool atEnd);
+    // A contact of this step: kept for the reports when its pair did not overlap after the last step.
+    void touched(Collider& a, Collider& b, float time, bool atEnd);
     void findOverlaps();
     void sweep(const BodyLink& link, int subSteps);
     void reportNewPairs();
@@ -161,8 +163,9 @@ private:
     bool pairsCurrent_ = false;
     std::uint32_t pairsLayerRevision_ = 0;
     std::vector<std::uint32_t> reached_;  // sorted volumes a sweep reaches (scratch)
-    std::vector<Touch> touches_;          // contacts found in this step (scratch)
-    std::vector<Touch> events_;           // new contacts of this step, in report order (scratch)
+    // The contacts of this step with pairs that did not overlap before (every contact of a pair, in
+    // the order found; sorted into report order at the end), and the pairs overlapping now (scratch).
+    std::vector<Touch> events_;
     PairSet nextPairs_;
     std::vector<BodyLink*> sweptLinks_;
     std::vector<BodyLink*> dynamicLinks_;  // of this step, in creation order (scratch)

@@ -50,7 +50,9 @@ void Physics::findOverlaps() {
         const ColliderVolume& a = *volumes_[pair.first];
         const ColliderVolume& b = *volumes_[pair.second];
         if (!pairAllowed(a, b) || !volumesOverlap(a, b)) continue;
-        touches_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
+        const std::uint64_t key = pairKey(a.id, b.id);
+        nextPairs_.insert(key);
+        if (!pairs_.contains(key)) events_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
     }
 }
 
@@ -92,24 +94,19 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
                     fraction = std::clamp(output.lambda, 0.0f, 1.0f);
                 }
                 const float time = (static_cast<float>(k) + fraction) * share;
-                touches_.push_back(makeTouch(*moving, other, time, false));
+                if (!pairs_.contains(pairKey(moving->id(), other.id()))) {
+                    events_.push_back(makeTouch(*moving, other, time, false));
+                }
             }
         }
     }
 }
 
 void Physics::reportNewPairs() {
-    // The pairs overlapping now; and the touches of pairs that did not overlap before, one per
+    // The pairs overlapping now; and of the touches of pairs that did not overlap before, one per
     // pair: the earliest (most touches are of pairs that go on overlapping, so only the few new
-    // ones are sorted).
-    nextPairs_.clear();
-    events_.clear();
-    for (const Touch& touch : touches_) {
-        if (touch.overlapsAtEnd) nextPairs_.insert(touch.key);
-        if (!pairs_.contains(touch.key)) events_.push_back(touch);
-    }
+    // ones were kept).
     pairs_.swap(nextPairs_);
-    touches_.clear();
     if (events_.empty()) return;
 
     std::sort(events_.begin(), events_.end(),

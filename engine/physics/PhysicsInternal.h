@@ -78,6 +78,7 @@ struct ColliderVolume {
     // circle's centre at the body's pose.
     const GameObject* object = nullptr;
     const void* bodyKey = nullptr;
+    std::uint32_t id = 0;  // the collider's
     b2Vec2 worldCenter{0.0f, 0.0f};
     b2CircleShape circle;
     b2PolygonShape box;
@@ -148,6 +149,12 @@ inline bool volumesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
         return d.LengthSquared() < r * r;
     }
     return shapesOverlap(a.shape(), a.pose(), b.shape(), b.pose());
+}
+
+inline bool Physics::pairAllowed(const ColliderVolume& a, const ColliderVolume& b) const {
+    if (a.object == b.object) return false;
+    if (a.bodyKey && a.bodyKey == b.bodyKey) return false;
+    return !layers_.ignored(a.layer, b.layer);
 }
 
 inline bool objectIsLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }
