@@ -101,6 +101,20 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh) {
         if (!ag.corridor.init(kPathLength)) return false;
     }
     active_.reserve(static_cast<std::size_t>(maxAgents));
+    mesh_ = mesh;
+    tiles_.assign(static_cast<std::size_t>(mesh->getMaxTiles()), TilePolys{});
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        if (!tile || !tile->header) continue;
+        TilePolys& polys = tiles_[static_cast<std::size_t>(i)];
+        polys.salt = tile->salt;
+        // The default filter's test (the library keeps its passFilter to itself).
+        for (int ip = 0; ip < tile->header->polyCount; ++ip) {
+            const unsigned short flags = tile->polys[ip].flags;
+            polys.passes.push_back((flags & filter_.getIncludeFlags()) != 0 &&
+                                   (flags & filter_.getExcludeFlags()) == 0);
+        }
+    }
     query_.reset(dtAllocNavMeshQuery());
     return query_ && !dtStatusFailed(query_->init(editable, kQueryNodes));
 }
@@ -170,6 +184,16 @@ void Crowd::resetMoveTarget(int slot) {
     ag.target = CrowdTarget::None;
 }
 
+// The first polygons of the corridor, those dtPathCorridor::isValid checks.
+bool Crowd::validCorridorStart(const dtPathCorridor& corridor) const {
+    const int n = std::min(corridor.getPathCount(), kCheckLookahead);
+    const dtPolyRef* path = corridor.getPath();
+    for (int i = 0; i < n; ++i) {
+        if (!validPoly(path[i])) return false;
+    }
+    return true;
+}
+
 void Crowd::checkPathValidity(float dt) {
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);
@@ -180,7 +204,7 @@ void Crowd::checkPathValidity(float dt) {
         dtPolyRef agentRef = ag.corridor.getFirstPoly();
         float agentPos[3];
         dtVcopy(agentPos, ag.npos);
-        if (!query_->isValidPolyRef(agentRef, &filter_)) {
+        if (!validPoly(agentRef)) {
             float nearest[3];
             dtVcopy(nearest, agentPos);
             agentRef = 0;
@@ -198,7 +222,7 @@ void Crowd::checkPathValidity(float dt) {
         if (ag.target == CrowdTarget::None) continue;
 
         if (ag.target != CrowdTarget::Failed) {
-            if (!query_->isValidPolyRef(ag.targetRef, &filter_)) {
+            if (!validPoly(ag.targetRef)) {
                 float nearest[3];
                 dtVcopy(nearest, ag.targetPos);
                 ag.targetRef = 0;
@@ -211,7 +235,7 @@ void Crowd::checkPathValidity(float dt) {
                 ag.target = CrowdTarget::None;
             }
         }
-        if (!ag.corridor.isValid(kCheckLookahead, query_.get(), &filter_)) replan = true;
+        if (!validCorridorStart(ag.corridor)) replan = true;
         if (ag.target == CrowdTarget::Valid && ag.targetReplanTime > kReplanDelay &&
             ag.corridor.getPathCount() < kCheckLookahead && ag.corridor.getLastPoly() != ag.targetRef) {
             replan = true;

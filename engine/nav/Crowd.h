@@ -97,7 +97,8 @@ public:
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;
 
-    // False when the mesh has off-mesh links or memory runs out.
+    // False when the mesh has off-mesh links or memory runs out. The mesh must stay as it is while
+    // the crowd uses it.
     bool init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh);
 
     const dtQueryFilter* filter() const { return &filter_; }
@@ -116,6 +117,21 @@ public:
     void update(float dt);
 
 private:
+    struct TilePolys {
+        unsigned int salt = 0;
+        std::vector<unsigned char> passes;  // per polygon of the tile: 1 when the filter lets it through
+    };
+
+    // Whether `ref` names a polygon of the mesh that the filter lets through: what
+    // dtNavMeshQuery::isValidPolyRef answers, read from a table made once per mesh.
+    bool validPoly(dtPolyRef ref) const {
+        unsigned int salt = 0, it = 0, ip = 0;
+        mesh_->decodePolyId(ref, salt, it, ip);
+        if (!ref || it >= tiles_.size()) return false;
+        const TilePolys& polys = tiles_[it];
+        return polys.salt == salt && ip < polys.passes.size() && polys.passes[ip] != 0;
+    }
+    bool validCorridorStart(const dtPathCorridor& corridor) const;
     void requestReplan(CrowdAgent& ag);
     void checkPathValidity(float dt);
     void updateMoveRequests();
@@ -125,6 +141,8 @@ private:
     void steer(CrowdAgent& ag) const;
     void resolveCollisions();
 
+    const dtNavMesh* mesh_ = nullptr;
+    std::vector<TilePolys> tiles_;
     std::vector<CrowdAgent> agents_;
     std::vector<int> active_;  // slots of the active agents, in slot order (this step)
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;

@@ -39,7 +39,7 @@ void NeighbourGrid::clear() {
 }
 
 void NeighbourGrid::add(unsigned short id, float minX, float minZ, float maxX, float maxZ) {
-    boxes_.push_back(Box{id, minX, minZ, maxX, maxZ});
+    boxes_.push_back(Box{id, minX, minZ, maxX, maxZ, cellOf(minX), cellOf(minZ), cellOf(maxX), cellOf(maxZ)});
     laidOut_ = false;
 }
 
@@ -55,7 +55,7 @@ bool NeighbourGrid::layOutDense() const {
     minX_ = minZ_ = std::numeric_limits<int>::max();
     maxX_ = maxZ_ = std::numeric_limits<int>::min();
     for (const Box& box : boxes_) {
-        const int x0 = cellOf(box.minX), z0 = cellOf(box.minZ), x1 = cellOf(box.maxX), z1 = cellOf(box.maxZ);
+        const int x0 = box.x0, z0 = box.z0, x1 = box.x1, z1 = box.z1;
         if (!fitsShort(x0) || !fitsShort(z0) || !fitsShort(x1) || !fitsShort(z1)) return false;
         if (x0 > x1 || z0 > z1) continue;  // covers no cell
         minX_ = std::min(minX_, x0);
@@ -80,10 +80,10 @@ bool NeighbourGrid::layOutDense() const {
     placed_.clear();
     cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
     for (const Box& box : boxes_) {
-        const int x0 = cellOf(box.minX), z0 = cellOf(box.minZ), x1 = cellOf(box.maxX), z1 = cellOf(box.maxZ);
-        for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1 && static_cast<int>(placed_.size()) < capacity_; ++x) {
-                const int cell = (z - minZ_) * width_ + (x - minX_);
+        for (int z = box.z0; z <= box.z1; ++z) {
+            const int row = (z - minZ_) * width_ - minX_;
+            for (int x = box.x0; x <= box.x1 && static_cast<int>(placed_.size()) < capacity_; ++x) {
+                const int cell = row + x;
                 placed_.push_back(Placed{cell, box.id});
                 ++cellStart_[static_cast<std::size_t>(cell) + 1];
             }

@@ -37,6 +37,7 @@ private:
     struct Box {
         unsigned short id;
         float minX, minZ, maxX, maxZ;
+        int x0, z0, x1, z1;  // the cells covered
     };
 
     int cellOf(float v) const;

@@ -253,6 +253,14 @@ TEST(Crowd, MovesEveryAgentExactlyAsDetourCrowd) {
                 } else if (action == 7 && frozen[slot]) {
                     twins.thaw(slot);
                     frozen[slot] = false;
+                } else if (action == 9) {
+                    // A target that names no polygon (a stale one, say): found again near its point.
+                    float onMesh[3];
+                    const dtPolyRef ref = goalFor(onMesh);
+                    const dtPolyRef stale[] = {ref ^ (1u << 20), ref + 5000u, ref | 0x7fffffu, 0x9a5c3e1u};
+                    const dtPolyRef bad = stale[random() % 4];
+                    EXPECT_EQ(twins.ours.requestMoveTarget(slot, bad, onMesh),
+                              twins.theirs->requestMoveTarget(slot, bad, onMesh));
                 } else if (action == 8 && random() % 4 == 0) {
                     twins.ours.removeAgent(slot);
                     twins.theirs->removeAgent(slot);
