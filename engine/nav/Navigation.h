@@ -3,12 +3,20 @@
 // steps of DetourCrowd's dtCrowd for this engine's configuration) that steers every active
 // NavMeshAgent over it.
 //
-// Cost and how it is kept down. Measured with bench/nav_bench.cpp (Release, one core of the build
-// machine): 102 agents, two formations of 51, crossing the 40 x 24 field to random destinations.
-//   - One dtCrowd::update of 102 walking agents costs ~65-80 us with a neighbour and wall query
-//     range of 1.2 (~120-140 us at 3.6; velocity-sampling obstacle avoidance adds ~50% even at
-//     low sampling quality). Stepping the crowd every 1/60 s frame would take more than the whole
-//     frame budget of a battle run at 300x real time (~55 us).
+// Cost and how it is kept down. Measured with bench/nav_bench.cpp (RelWithDebInfo, one pinned
+// core of the build machine): 102 agents, two formations of 51, crossing the 40 x 24 field to
+// random destinations; and with callgrind on the boss battle (50 soldiers against 52 zombies,
+// 306 crowd steps of ~52 walking agents).
+//   - One crowd step of 102 walking agents costs ~35 us with a neighbour query range of 1.2
+//     (~40 us at 3.6); dtCrowd::update took ~41 us (~58 us) on the same machine, as it also
+//     gathered every agent's nearby walls, which only velocity-sampling obstacle avoidance reads.
+//     Stepping the crowd every 1/60 s frame would still take most of the frame budget of a
+//     battle run at 500x real time (~33 us).
+//   - In the boss battle the crowd costs ~104 M instructions of ~332 M (dtCrowd: ~132 M): 38 M
+//     finding each path's next corners (Detour's string pulling), 22 M moving the corridors
+//     along the mesh, 24 M the neighbour search with its filtering (dtProximityGrid alone took
+//     27 M), 10 M the four rounds of collision resolution, 4 M the path validity checks (9 M
+//     through the mesh query), 3 M path requests.
 //   - So the crowd takes one fixed step of `crowdStepFrames` frames of game time (default 4, i.e.
 //     1/15 s) and runs one step ahead of the scene: each frame the transforms move along the
 //     straight line between the crowd's last two states, so motion stays smooth and every shown
@@ -18,16 +26,16 @@
 //   - Agents whose updatePosition is off (units standing to fight) are frozen in the crowd
 //     (invalid state): the crowd skips them except as obstacles, so they cost almost nothing and
 //     are not pushed.
-//   - Avoidance is DT_CROWD_SEPARATION (nearly free) plus the crowd's collision resolution; no
-//     velocity sampling. Two agents meet at the sum of their radii (0.6 for radius 0.3), inside
+//   - Avoidance is separation (nearly free) plus the crowd's collision resolution; no velocity
+//     sampling. Two agents meet at the sum of their radii (0.6 for radius 0.3), inside
 //     the game's melee range of 0.7; in a dense crowd they may press to ~0.45 for a moment.
 //   - Head-on at 5 + 5 units/s one step moves two agents 0.67 closer, more than the 0.6 they keep
 //     apart, so the crowd alone could let them swap places; after each step any pair of
 //     neighbours whose order along their line flipped is put back face to face on its own sides.
-//   Result, per simulated frame on average (the machine's load moves these by ~15%): 23-27 us
-//   with all 102 agents walking (stepping every frame: 70-80 us; every 2 frames: 40-45 us; every
-//   6: 17-19 us, with ten times more overlapping pairs), 13-14 us with half of them standing, as
-//   in a battle. The mesh itself builds in ~2 ms (see NavMeshBuilder.h).
+//   Result, per simulated frame on average (the machine's load moves these by ~15%): ~11.6 us
+//   with all 102 agents walking (dtCrowd: ~14.4 us; stepping every frame: ~35 us; every 2
+//   frames: ~20 us; every 6: ~8.6 us, with ten times more overlapping pairs), ~6-7 us with half
+//   of them standing, as in a battle. The mesh itself builds in ~2 ms (see NavMeshBuilder.h).
 // Deterministic: agents are visited in the order they became active, the crowd in slot order,
 // and the step is driven by the game clock only; same inputs give the same positions.
 
