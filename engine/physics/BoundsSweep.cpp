@@ -22,6 +22,7 @@ void BoundsSweep::push(bool trigger) {
     highZ_.insert(highZ_.begin() + static_cast<std::ptrdiff_t>(count_), kNowhere);
     trigger_.insert(trigger_.begin() + static_cast<std::ptrdiff_t>(count_), trigger ? kAllBits : 0);
     ++count_;
+    reachCurrent_ = false;
 }
 
 void BoundsSweep::erase(std::size_t index) {
@@ -33,13 +34,20 @@ void BoundsSweep::erase(std::size_t index) {
     highZ_.erase(highZ_.begin() + at);
     trigger_.erase(trigger_.begin() + at);
     --count_;
-    maxWidth_ = 0.0f;
-    for (std::size_t i = 0; i < count_; ++i) maxWidth_ = std::max(maxWidth_, highX_[i] - lowX_[i]);
+    reachCurrent_ = false;
 }
 
-std::size_t BoundsSweep::firstNotLeftOf(float left) const {
-    return static_cast<std::size_t>(
-        std::lower_bound(lowX_.begin(), lowX_.begin() + static_cast<std::ptrdiff_t>(count_), left) - lowX_.begin());
+std::size_t BoundsSweep::firstReaching(float x) const {
+    if (!reachCurrent_) {
+        reachRight_.resize(count_);
+        float rightmost = -std::numeric_limits<float>::infinity();
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (highX_[i] > rightmost) rightmost = highX_[i];
+            reachRight_[i] = rightmost;
+        }
+        reachCurrent_ = true;
+    }
+    return static_cast<std::size_t>(std::lower_bound(reachRight_.begin(), reachRight_.end(), x) - reachRight_.begin());
 }
 
 std::span<const BoundsSweep::IndexPair> BoundsSweep::findPairs() {

@@ -37,7 +37,7 @@ public:
         lowZ_[index] = lowZ;
         highX_[index] = highX;
         highZ_[index] = highZ;
-        if (highX - lowX > maxWidth_) maxWidth_ = highX - lowX;
+        reachCurrent_ = false;
         if (ordered_) ordered_ = !resortAtChange_ && inOrderAround(index);
     }
     float lowX(std::size_t index) const { return lowX_[index]; }
@@ -52,10 +52,9 @@ public:
     // with equal left edges keep their order); swapped(i, i + 1) is told of every exchange.
     template <class Swapped>
     void sort(Swapped swapped);
-    // At least the width of the widest box: the widest set since the last erase.
-    float maxWidth() const { return maxWidth_; }
-    // Index of the first box whose left edge is not left of `left` (on sorted boxes).
-    std::size_t firstNotLeftOf(float left) const;
+    // Index of the first box that reaches rightwards to x (its right edge not left of x): no box
+    // before it can meet anything right of x.
+    std::size_t firstReaching(float x) const;
 
     // The pairs (first < second, indices of the boxes), by first and then second (on sorted boxes).
     std::span<const IndexPair> findPairs();
@@ -80,6 +79,7 @@ private:
         std::swap(highX_[a], highX_[b]);
         std::swap(highZ_[a], highZ_[b]);
         std::swap(trigger_[a], trigger_[b]);
+        reachCurrent_ = false;
     }
 
     std::size_t count_ = 0;
@@ -93,7 +93,9 @@ private:
     // An erase joined two neighbours out of order (a left edge that is not a number between them):
     // the next change sorts everything, as a list sorted at every change would.
     bool resortAtChange_ = false;
-    float maxWidth_ = 0.0f;
+    // The rightmost right edge of the boxes up to each (made when asked after a change).
+    mutable std::vector<float> reachRight_;
+    mutable bool reachCurrent_ = false;
     std::vector<IndexPair> pairs_;  // findPairs' result, its room kept
 };
 

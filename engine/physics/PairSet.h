@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,12 @@ public:
     // needed, so clearing and probing stay cheap.
     void clear() {
         if (size_ == 0) return;
-        slots_.assign(std::min(slots_.size(), std::max(kMinSlots, std::bit_ceil(3 * size_))), kEmpty);
+        const std::size_t keep = std::min(slots_.size(), std::max(kMinSlots, std::bit_ceil(3 * size_)));
+        if (keep == slots_.size()) {
+            std::memset(slots_.data(), 0, keep * sizeof(std::uint64_t));  // kEmpty
+        } else {
+            slots_.assign(keep, kEmpty);
+        }
         size_ = 0;
     }
     std::size_t size() const { return size_; }
@@ -77,7 +83,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kEmpty = 0;
+    static constexpr std::uint64_t kEmpty = 0;  // all bytes 0
     static constexpr std::size_t kMinSlots = 64;
 
     std::size_t mask() const { return slots_.size() - 1; }

@@ -24,21 +24,11 @@ Physics::Touch Physics::makeTouch(Collider& a, Collider& b, float time, bool atE
     return touch;
 }
 
-namespace {
-
-// Volumes whose left edge lies further left than the widest volume's width end before x; the
-// margin covers rounding.
-float leftmostReaching(float x, float maxWidth) { return x - maxWidth - 1e-5f * (std::fabs(x) + maxWidth) - 1e-6f; }
-
-}  // namespace
-
-std::size_t Physics::firstReaching(float x) const {
-    return broadPhase_.firstNotLeftOf(leftmostReaching(x, broadPhase_.maxWidth()));
-}
+std::size_t Physics::firstReaching(float x) const { return broadPhase_.firstReaching(x); }
 
 std::size_t Physics::firstReaching(const std::vector<std::uint32_t>& sorted, float x) const {
-    const auto first = std::lower_bound(sorted.begin(), sorted.end(), leftmostReaching(x, broadPhase_.maxWidth()),
-                                        [this](std::uint32_t i, float left) { return broadPhase_.lowX(i) < left; });
+    const auto first =
+        std::lower_bound(sorted.begin(), sorted.end(), static_cast<std::uint32_t>(broadPhase_.firstReaching(x)));
     return static_cast<std::size_t>(first - sorted.begin());
 }
 

@@ -186,19 +186,14 @@ TEST(BoundsSweep, KeepsItsBoxesInOrderThroughMovesAddsAndRemovals) {
         });
         ASSERT_TRUE(broadPhase.ordered());
         ASSERT_EQ(names, expectedNames) << "round " << round;
-        float widest = 0.0f;
-        for (const Box& b : boxes) widest = std::max(widest, b.highX - b.lowX);
-        // Never narrower than the widest box, and not much wider (moves round the widths).
-        ASSERT_GE(broadPhase.maxWidth(), widest) << "round " << round;
-        ASSERT_NEAR(broadPhase.maxWidth(), widest, 1e-4f) << "round " << round;
         const auto pairs = broadPhase.findPairs();
         ASSERT_EQ(std::vector<BoundsSweep::IndexPair>(pairs.begin(), pairs.end()), everyPair(boxes))
             << "round " << round;
         for (std::size_t i = 0; i < boxes.size(); ++i) ASSERT_EQ(broadPhase.lowX(i), boxes[i].lowX);
-        const float left = place(random);
-        const auto firstNotLeft = static_cast<std::size_t>(
-            std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return !(b.lowX < left); }) - boxes.begin());
-        ASSERT_EQ(broadPhase.firstNotLeftOf(left), firstNotLeft);
+        const float x = place(random);
+        const auto firstReaching = static_cast<std::size_t>(
+            std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.highX >= x; }) - boxes.begin());
+        ASSERT_EQ(broadPhase.firstReaching(x), firstReaching) << "round " << round;
     }
 }
 
