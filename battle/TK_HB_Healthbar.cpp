@@ -37,6 +37,10 @@ void TK_HB_Healthbar::Start() {
 HealthbarTracker* TK_HB_Healthbar::tracker() const { return thisHealthbar ? tracker_ : nullptr; }
 
 void TK_HB_Healthbar::Update() {
+    if (!engine().drawn()) {
+        Component::Update();  // the bar's look is only ever seen: no more updates
+        return;
+    }
     // The look is set again only when it changed: the result is the same, at a fraction of the cost
     // for a hundred bars (not even the bar is looked up).
     if (applied_ && appliedColor_ == barColor && appliedWidth_ == healthbarWidthScale &&

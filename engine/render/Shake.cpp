@@ -7,6 +7,10 @@
 namespace engine {
 
 void Shake::Update() {
+    if (!engine().drawn()) {
+        Component::Update();  // the offset is only ever drawn: no more updates
+        return;
+    }
     if (shakeTrigger) {
         shakeTrigger = false;
         remaining_ = duration;

@@ -2,7 +2,7 @@
 // A brief shake of an object (a health bar at a hit), started by setting `shakeTrigger`. The shake
 // is visual only: the transform is left alone and the window renderer adds offset() to the drawn
 // position of the object and its children. It runs on the game clock and fades out over
-// `duration` seconds.
+// `duration` seconds. An engine that nobody draws leaves it still.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
