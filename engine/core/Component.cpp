@@ -15,6 +15,7 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
+    if (enabled) owner_->engine().rejoinBehaviours(*this);
     if (enabled && !enableNotified_) {
         enableNotified_ = true;
         if (!started_) owner_->engine().queueStart(*this);

@@ -10,6 +10,7 @@
 //   OnApplicationQuit      when the engine shuts down, before everything is destroyed.
 //   OnTriggerEnter         another object entered one of this object's trigger volumes.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class BehaviourList;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -78,6 +80,9 @@ private:
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
     bool wantsUpdate_ = true;
     bool wantsLateUpdate_ = true;
+    bool inUpdates_ = false;  // listed for Update / LateUpdate calls (BehaviourList)
+    bool inLateUpdates_ = false;
+    std::uint64_t startOrder_ = 0;  // the engine's count of started components when this one started
     std::unordered_map<std::string, MessageHandler> handlers_;
 };
 

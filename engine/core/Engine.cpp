@@ -137,9 +137,9 @@ void Engine::destroyNow(GameObject& object) {
             component->OnDisable();
         }
         if (component->awoken_) component->OnDestroy();
-        forgetBehaviour(component);
     }
-    object.destroyed_ = true;
+    object.destroyed_ = true;  // from here on no component of it rejoins the per-frame calls
+    for (const auto& component : object.components_) forgetBehaviour(*component);
     object.transform().setParent(nullptr);
 }
 
@@ -212,45 +212,24 @@ void Engine::runStarts() {
         if (!component || component->started_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
         if (component->owner_->destroyRequested_) continue;
         component->started_ = true;
-        updates_.push_back(component);
-        lateUpdates_.push_back(component);
+        component->startOrder_ = ++startCount_;
+        updates_.add(*component);
+        lateUpdates_.add(*component);
         component->Start();
     }
     startQueue_.clear();
 }
 
-template <bool Late>
-void Engine::runBehaviours() {
-    std::vector<Component*>& list = Late ? lateUpdates_ : updates_;
-    const auto wantsCall = [](const Component* c) { return Late ? c->wantsLateUpdate_ : c->wantsUpdate_; };
-    const std::size_t count = list.size();  // components started meanwhile wait a frame
-    bool dropOuts = false;                  // entries to remove (others cleared later are seen by a later pass)
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = list[i];
-        if (!component || !wantsCall(component)) {
-            dropOuts = true;
-            continue;
-        }
-        if (!component->enabled_ || component->owner_->destroyed_ || !component->owner_->activeInHierarchy()) continue;
-        if constexpr (Late) {
-            component->LateUpdate();
-        } else {
-            component->Update();
-        }
-        if (!wantsCall(component)) dropOuts = true;
-    }
-    if (dropOuts) {
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Component* c) { return !c || !wantsCall(c); }),
-                   list.end());
-    }
+void Engine::forgetBehaviour(const Component& component) {
+    if (!component.started_) return;
+    updates_.forget(component);
+    lateUpdates_.forget(component);
 }
 
-void Engine::forgetBehaviour(const Component* component) {
-    if (!component->started_) return;
-    for (std::vector<Component*>* list : {&updates_, &lateUpdates_}) {
-        auto it = std::find(list->begin(), list->end(), component);
-        if (it != list->end()) *it = nullptr;
-    }
+void Engine::rejoinBehaviours(Component& component) {
+    if (!component.started_ || !component.enabled_ || component.owner_->destroyed_) return;
+    updates_.rejoin(component);
+    lateUpdates_.rejoin(component);
 }
 
 void Engine::step(float realSeconds) {
@@ -263,10 +242,10 @@ void Engine::step(float realSeconds) {
     runHooks(FramePhase::Physics);
     runHooks(FramePhase::Navigation);
     runStarts();
-    runBehaviours<false>();
+    updates_.run();
     scheduler_.runSegment(Segment::Update);
     runHooks(FramePhase::Animation);
-    runBehaviours<true>();
+    lateUpdates_.run();
     scheduler_.runSegment(Segment::LateUpdate);
     scheduler_.runSegment(Segment::RealtimeUpdate);
     scheduler_.runSlowUpdateIfDue();

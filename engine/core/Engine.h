@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/BehaviourList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -133,12 +134,11 @@ private:
     void wakeComponent(Component& component);
     void queueStart(Component& component);
     void runStarts();
-    template <bool Late>
-    void runBehaviours();
     void runHooks(FramePhase phase);
     void completeDestruction();
     void destroyNow(GameObject& object);
-    void forgetBehaviour(const Component* component);
+    void forgetBehaviour(const Component& component);
+    void rejoinBehaviours(Component& component);
     void replaceScene(std::string name);
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;  // destroyed after the objects
@@ -151,10 +151,11 @@ private:
     std::uint64_t layerChanges_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Ref<Component>> startQueue_;  // woken components waiting for their first frame
-    // Started components that may have Update / LateUpdate work, in start order; entries of
-    // destroyed components are cleared, and components without the work drop out after one call.
-    std::vector<Component*> updates_;
-    std::vector<Component*> lateUpdates_;
+    // Started components that may have Update / LateUpdate work; components without the work drop
+    // out after one call.
+    BehaviourList updates_{false};
+    BehaviourList lateUpdates_{true};
+    std::uint64_t startCount_ = 0;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;

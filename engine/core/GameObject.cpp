@@ -17,6 +17,9 @@ void GameObject::refreshActiveInHierarchy() {
     const bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (active == activeInHierarchy_) return;  // the descendants' flags follow this one, so they hold too
     activeInHierarchy_ = active;
+    if (active) {
+        for (const auto& component : components_) engine_.rejoinBehaviours(*component);
+    }
     for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -174,6 +175,87 @@ TEST(ObjectLifecycle, ComponentsWithOneKindOfPerFrameWorkGetItEveryFrame) {
     EXPECT_EQ(*late->calls, 5);
     EXPECT_EQ(*earlySecondCalls, 3);
     EXPECT_EQ(*lateSecondCalls, 3);
+}
+
+// Writes its label into a frame log at Update and LateUpdate, and runs a change once at its next
+// Update when given one.
+class FrameLogger : public engine::Component {
+public:
+    FrameLogger(std::string& log, std::string label) : log_(log), label_(std::move(label)) {}
+    void Update() override {
+        log_ += label_;
+        if (auto change = std::exchange(onNextUpdate, nullptr)) change();
+    }
+    void LateUpdate() override { log_ += label_ + "'"; }
+    std::function<void()> onNextUpdate;
+
+private:
+    std::string& log_;
+    std::string label_;
+};
+
+// Components switched off leave the per-frame calls and come back at their place in start order;
+// one switched back on during a pass is called in it when the pass has not reached its place yet.
+TEST(ObjectLifecycle, PerFrameCallsKeepStartOrderThroughSwitchingOffAndOn) {
+    std::string log;
+    Engine engine;
+    GameObject* inactiveParent = engine.createObject("shelf");
+    inactiveParent->setActive(false);
+    GameObject* a = engine.createObject("a");
+    GameObject* b = engine.createObject("b");
+    GameObject* c = engine.createObject("c");
+    a->addComponent<FrameLogger>(log, "a");
+    auto* lb = b->addComponent<FrameLogger>(log, "b");
+    c->addComponent<FrameLogger>(log, "c");
+    struct Frame {
+        const char* what;
+        std::function<void()> before;
+        const char* calls;
+    };
+    const std::vector<Frame> frames = {
+        {"all on", [] {}, "abca'b'c'"},
+        {"a and c off",
+         [&] {
+             a->setActive(false);
+             c->setActive(false);
+         },
+         "bb'"},
+        {"still off", [] {}, "bb'"},
+        {"c, then a, on again",
+         [&] {
+             c->setActive(true);
+             a->setActive(true);
+         },
+         "abca'b'c'"},
+        {"a and c off again",
+         [&] {
+             a->setActive(false);
+             c->setActive(false);
+         },
+         "bb'"},
+        {"b switches a (passed) and c (ahead) on during the pass",
+         [&] {
+             lb->onNextUpdate = [&] {
+                 a->setActive(true);
+                 c->setActive(true);
+             };
+         },
+         "bca'b'c'"},
+        {"a back in its place", [] {}, "abca'b'c'"},
+        {"b disabled", [&] { lb->setEnabled(false); }, "aca'c'"},
+        {"b enabled", [&] { lb->setEnabled(true); }, "abca'b'c'"},
+        {"a moved under an inactive parent", [&] { a->transform().setParent(&inactiveParent->transform()); }, "bcb'c'"},
+        {"a moved back to the top", [&] { a->transform().setParent(nullptr); }, "abca'b'c'"},
+        {"b destroyed: called in its last frame", [&] { engine.destroy(b); }, "abca'b'c'"},
+        {"b gone", [] {}, "aca'c'"},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        frame.before();
+        log.clear();
+        engine.step();
+        EXPECT_EQ(log, frame.calls);
+    }
 }
 
 TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {
