@@ -500,8 +500,12 @@ void Physics::simulate(float deltaTime) {
     const int subSteps = subStepCount(deltaTime);
     if (!dynamicLinks_.empty()) {  // without dynamic bodies nothing in Box2D moves
         const float subStep = deltaTime / static_cast<float>(subSteps);
+        // Without a solid volume (a fixture) or a joint there is no constraint to solve: each
+        // velocity iteration would do nothing.
+        const bool constrained = world_->GetProxyCount() > 0 || world_->GetJointCount() > 0;
+        const int velocityIterations = constrained ? kVelocityIterations : 0;
         for (int i = 0; i < subSteps; ++i) {
-            world_->Step(subStep, kVelocityIterations, kPositionIterations);
+            world_->Step(subStep, velocityIterations, kPositionIterations);
             for (BodyLink* link : sweptLinks_) link->path.push_back(link->body->GetPosition());
         }
         for (BodyLink* link : dynamicLinks_) writeBack(*link, deltaTime);
