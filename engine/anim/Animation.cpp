@@ -47,7 +47,7 @@ void Animation::step() {
             continue;
         }
         Animator& animator = *entry.animator;
-        if (!animator.isActiveAndEnabled()) continue;
+        if (!animator.enabled() || !entry.object->activeInHierarchy()) continue;
         animator.advance(animator.updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
     }
     stepping_ = false;

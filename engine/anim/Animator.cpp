@@ -154,28 +154,15 @@ bool Animator::fireWindow(const AnimationClip& clip, double from, double to, boo
     return true;
 }
 
-void Animator::advance(float frameSeconds) {
-    if (!controller_ || state_ < 0) return;
-    const double delta = static_cast<double>(frameSeconds) * static_cast<double>(speed);
-    if (!(delta > 0.0)) return;
+void Animator::findNextEvent() {
+    const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(state_)].clip;
+    const auto next = firstEvent(playing, time_, freshEntry_);
+    hasNextEvent_ = next != playing.events().end();
+    nextEventTime_ = hasNextEvent_ ? next->time : 0.0f;
+    nextEventKnown_ = true;
+}
 
-    // Most steps stay inside the clip and pass no event: the time just moves on. The next event
-    // stays the same over such steps, so it is looked up once.
-    const double to = time_ + delta;
-    if (to < playingLength_) {
-        if (!nextEventKnown_) {
-            const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(state_)].clip;
-            const auto next = firstEvent(playing, time_, freshEntry_);
-            hasNextEvent_ = next != playing.events().end();
-            nextEventTime_ = hasNextEvent_ ? next->time : 0.0f;
-            nextEventKnown_ = true;
-        }
-        if (!hasNextEvent_ || !(nextEventTime_ <= to)) {
-            time_ = to;
-            freshEntry_ = false;
-            return;
-        }
-    }
+void Animator::advancePastEvents(double delta) {
     nextEventKnown_ = false;  // the step below moves the time on by its own rules
 
     // Handlers may even shut the engine down: keep the object, and with it this animator, alive

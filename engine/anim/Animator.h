@@ -69,7 +69,26 @@ private:
     };
 
     // Advances the playing state by frameSeconds (before `speed`) and fires the events passed.
-    void advance(float frameSeconds);
+    void advance(float frameSeconds) {
+        if (!controller_ || state_ < 0) return;
+        const double delta = static_cast<double>(frameSeconds) * static_cast<double>(speed);
+        if (!(delta > 0.0)) return;
+        // Most steps stay inside the clip and pass no event: the time just moves on. The next event
+        // stays the same over such steps, so it is looked up once.
+        const double to = time_ + delta;
+        if (to < playingLength_) {
+            if (!nextEventKnown_) findNextEvent();
+            if (!hasNextEvent_ || !(nextEventTime_ <= to)) {
+                time_ = to;
+                freshEntry_ = false;
+                return;
+            }
+        }
+        advancePastEvents(delta);
+    }
+    void findNextEvent();
+    // The step of advance() that reaches an event or the end of the clip.
+    void advancePastEvents(double delta);
     // Sends the events of [from, to] (from itself included when includeFrom); false when a handler
     // interrupted the step.
     bool fireWindow(const AnimationClip& clip, double from, double to, bool includeFrom, std::uint64_t entry);
