@@ -66,6 +66,10 @@ const RangeSensor::Seen* RangeSensor::find(const GameObject* object) const {
     return nullptr;
 }
 
+RangeSensor::Seen* RangeSensor::find(const GameObject* object) {
+    return const_cast<Seen*>(static_cast<const RangeSensor*>(this)->find(object));
+}
+
 void RangeSensor::pulse() {
     if (!physics_ || !isActiveAndEnabled() || gameObject().destroyRequested()) return;
     physics_->overlapCircleColliders(transform().position(), sensorRange, detectsOnLayers, found_);
@@ -85,12 +89,14 @@ void RangeSensor::pulse() {
     }
     found_.clear();
 
-    std::vector<Ref<GameObject>> newcomers;
+    // The scratch is taken for this scan: a detection callback may scan again.
+    std::vector<Ref<GameObject>> newcomers = std::move(newcomers_);
+    newcomers.clear();
     next_.clear();
     for (GameObject* object : now_) {
-        const Seen* before = find(object);
+        Seen* before = find(object);
         if (before && stillDetected(*object)) {
-            next_.push_back(*before);
+            next_.push_back(std::move(*before));
         } else {
             next_.push_back(Seen{object, Ref<GameObject>(object)});
             newcomers.push_back(next_.back().alive);
@@ -99,8 +105,17 @@ void RangeSensor::pulse() {
     detected_.swap(next_);
     next_.clear();
 
-    if (!onDetected || newcomers.empty()) return;
+    if (!onDetected || newcomers.empty()) {
+        newcomers_ = std::move(newcomers);  // its storage serves the next scan
+        return;
+    }
     const auto keepSelf = gameObject().sharedAs<GameObject>();  // callbacks may even replace the scene
+    reportNewcomers(newcomers);
+    newcomers.clear();
+    newcomers_ = std::move(newcomers);
+}
+
+void RangeSensor::reportNewcomers(const std::vector<Ref<GameObject>>& newcomers) {
     const DetectionCallback callback = onDetected;
     for (const Ref<GameObject>& ref : newcomers) {
         if (!isActiveAndEnabled() || gameObject().isDestroyed()) return;

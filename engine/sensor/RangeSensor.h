@@ -61,14 +61,17 @@ private:
     };
     bool stillDetected(const GameObject& object) const;
     const Seen* find(const GameObject* object) const;
+    Seen* find(const GameObject* object);
+    void reportNewcomers(const std::vector<Ref<GameObject>>& newcomers);
 
     float sinceLastPulse_ = 0.0f;  // first: every frame's Update reads it with the pulse settings
     Physics* physics_ = nullptr;
     const Time* time_ = nullptr;
     std::vector<Seen> detected_;
-    std::vector<Seen> next_;        // scratch of one scan
-    std::vector<Collider*> found_;  // scratch of one scan
-    std::vector<GameObject*> now_;  // scratch of one scan
+    std::vector<Seen> next_;                  // scratch of one scan
+    std::vector<Collider*> found_;            // scratch of one scan
+    std::vector<GameObject*> now_;            // scratch of one scan
+    std::vector<Ref<GameObject>> newcomers_;  // scratch of one scan
 };
 
 }  // namespace engine

@@ -89,6 +89,30 @@ TEST(RangeSensor, CallbackOncePerEntryAndAgainAfterLeavingAndComingBack) {
     EXPECT_EQ(w.detections, (Names{"Zombie", "Zombie"}));
 }
 
+// A callback may scan again: the inner scan reports only its own newcomers, the outer one goes on
+// with the rest of its own.
+TEST(RangeSensor, ACallbackThatScansAgainReportsEveryNewcomerOnce) {
+    Engine engine;
+    Watcher w(engine, 3.0f);
+    unitAt(engine, "First", {1.0f, 0.0f, 0.0f}, PhysicsLayers::kEnemyUnits);
+    unitAt(engine, "Second", {2.0f, 0.0f, 0.0f}, PhysicsLayers::kEnemyUnits);
+    GameObject* late = unitAt(engine, "Late", {0.0f, 0.0f, 2.5f}, PhysicsLayers::kEnemyUnits);
+    late->setActive(false);
+    bool scannedAgain = false;
+    w.sensor->onDetected = [&](GameObject* detected, RangeSensor* from) {
+        w.detections.push_back(detected->name());
+        if (scannedAgain) return;
+        scannedAgain = true;
+        late->setActive(true);
+        from->pulse();
+    };
+    w.sensor->pulse();
+    EXPECT_EQ(w.detections, (Names{"First", "Late", "Second"}));
+    EXPECT_EQ(w.detected(), (Names{"First", "Second", "Late"}));
+    w.sensor->pulse();
+    EXPECT_EQ(w.detections.size(), 3u) << "nobody new at the next scan";
+}
+
 TEST(RangeSensor, InactiveDestroyedAndRelayeredObjectsLeaveTheListAtOnce) {
     Engine engine;
     Watcher w(engine, 5.0f);
