@@ -1,7 +1,11 @@
 #include "state/Cryptography.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
+// The block routines are deprecated in OpenSSL 3 in favour of the provider interface, whose start-up
+// and algorithm lookups cost more than every stored value a battle reads.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/des.h>
+#include <openssl/md5.h>
 
 #include <pugixml.hpp>
 
@@ -9,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -289,69 +294,69 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
     return bytes;
 }
 
-// ---- OpenSSL ----
+// ---- Two-key Triple DES in CBC mode with PKCS #7 padding ----
 
-// Errors raised while it lives are dropped from the thread's error queue, leaving the queue as
-// the caller had it.
-class OpenSslErrorScope {
-public:
-    OpenSslErrorScope() { ERR_set_mark(); }
-    ~OpenSslErrorScope() { ERR_pop_to_mark(); }
-    OpenSslErrorScope(const OpenSslErrorScope&) = delete;
-    OpenSslErrorScope& operator=(const OpenSslErrorScope&) = delete;
-};
-
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-struct CipherFree {
-    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
-
-struct DigestFree {
-    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
-};
-
-// The algorithms, looked up in OpenSSL's providers once per process: a lookup costs more than
-// deciphering one stored value, and a battle reads a hundred of them.
-const EVP_MD* md5() {
-    static const std::unique_ptr<EVP_MD, DigestFree> md(EVP_MD_fetch(nullptr, "MD5", nullptr));
-    return md.get();
-}
-const EVP_CIPHER* tripleDesCbc() {
-    // "DES-EDE-CBC" (keying option 2, 16-byte key) is served by OpenSSL 3's default provider.
-    static const std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "DES-EDE-CBC", nullptr));
-    return cipher.get();
-}
-
-// Two-key Triple DES in CBC mode with PKCS #7 padding: D = MD5 of the key's ASCII bytes,
-// K1 = D[0..7], K2 = D[8..15], K3 = K1, IV = D[0..7]. Null on failure.
-CipherCtx MakeTransform(const std::string& password, bool encipher) {
-    const std::string bytes = AsciiBytes(password);
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int digestLength = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &digestLength, md5(), nullptr) != 1 ||
-        digestLength != 16) {
-        return nullptr;
-    }
-    const EVP_CIPHER* cipher = tripleDesCbc();
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!cipher || !ctx || EVP_CIPHER_get_key_length(cipher) != 16 || EVP_CIPHER_get_iv_length(cipher) != 8) {
-        return nullptr;
-    }
-    const unsigned char* key = digest.data();
-    const unsigned char* iv = digest.data();  // the first 8 bytes of the same digest
-    if (EVP_CipherInit_ex2(ctx.get(), cipher, key, iv, encipher ? 1 : 0, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 1) != 1) {
-        return nullptr;
-    }
-    return ctx;
-}
+constexpr std::size_t kBlock = 8;
 
 }  // namespace
 
-Cryptography::Cryptography() : key(DEFAULT_KEY) {
+// D = MD5 of the key's ASCII bytes, K1 = D[0..7], K2 = D[8..15], K3 = K1, IV = D[0..7].
+struct Cryptography::Transform {
+    DES_key_schedule first{};
+    DES_key_schedule second{};
+    DES_cblock iv{};
+
+    explicit Transform(const std::string& password) {
+        const std::string bytes = AsciiBytes(password);
+        std::array<unsigned char, MD5_DIGEST_LENGTH> digest{};
+        MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+        DES_cblock half{};
+        std::memcpy(half, digest.data(), kBlock);
+        DES_set_key_unchecked(&half, &first);
+        std::memcpy(iv, half, kBlock);
+        std::memcpy(half, digest.data() + kBlock, kBlock);
+        DES_set_key_unchecked(&half, &second);
+        OPENSSL_cleanse(digest.data(), digest.size());
+        OPENSSL_cleanse(half, sizeof half);
+    }
+
+    // Whole blocks through the cipher, chained from the IV.
+    void run(const std::uint8_t* input, std::uint8_t* output, std::size_t size, int direction) const {
+        DES_cblock chain{};
+        std::memcpy(chain, iv, kBlock);
+        DES_ede3_cbc_encrypt(input, output, static_cast<long>(size), const_cast<DES_key_schedule*>(&first),
+                             const_cast<DES_key_schedule*>(&second), const_cast<DES_key_schedule*>(&first), &chain,
+                             direction);
+    }
+
+    // The input with 1 to 8 bytes of padding, each holding the padding's length, enciphered.
+    Bytes encipher(const Bytes& input) const {
+        const std::size_t padding = kBlock - input.size() % kBlock;
+        Bytes padded(input);
+        padded.insert(padded.end(), padding, static_cast<std::uint8_t>(padding));
+        Bytes output(padded.size());
+        run(padded.data(), output.data(), padded.size(), DES_ENCRYPT);
+        return output;
+    }
+
+    // Empty unless the input is whole blocks whose last one ends in well-formed padding.
+    Bytes decipher(const Bytes& input) const {
+        if (input.empty() || input.size() % kBlock != 0 || input.size() > static_cast<std::size_t>(LONG_MAX)) {
+            return {};
+        }
+        Bytes output(input.size());
+        run(input.data(), output.data(), input.size(), DES_DECRYPT);
+        const std::size_t padding = output.back();
+        if (padding == 0 || padding > kBlock) return {};
+        for (std::size_t at = output.size() - padding; at < output.size(); ++at) {
+            if (output[at] != padding) return {};
+        }
+        output.resize(output.size() - padding);
+        return output;
+    }
+};
+
+Cryptography::Cryptography() : Cryptography(std::string(DEFAULT_KEY)) {
     constexpr auto count = [](bool (*counted)(unsigned char)) {
         int n = 0;
         for (const char c : DEFAULT_KEY) n += counted(static_cast<unsigned char>(c)) ? 1 : 0;
@@ -362,7 +367,8 @@ Cryptography::Cryptography() : key(DEFAULT_KEY) {
                   "DEFAULT_KEY has three characters outside 7-bit ASCII");
 }
 
-Cryptography::Cryptography(std::string keyText) : key(std::move(keyText)) {}
+Cryptography::Cryptography(std::string keyText)
+    : key(std::move(keyText)), transform(std::make_shared<const Transform>(key)) {}
 
 template <>
 std::string Cryptography::Encrypt<std::string>(const std::string& toEncrypt) const {
@@ -405,7 +411,7 @@ std::optional<std::int32_t> Cryptography::Decrypt<std::int32_t>(const std::strin
 }
 
 std::string Cryptography::EncryptString(const std::string& toEncrypt) const {
-    const Bytes enciphered = Encrypt(Bytes(toEncrypt.begin(), toEncrypt.end()), key);
+    const Bytes enciphered = transform->encipher(Bytes(toEncrypt.begin(), toEncrypt.end()));
     return enciphered.empty() ? std::string() : Base64Encode(enciphered);
 }
 
@@ -413,39 +419,13 @@ std::optional<std::string> Cryptography::DecryptString(const std::string& toDecr
     try {
         const std::optional<Bytes> enciphered = Base64Decode(toDecrypt);
         if (!enciphered) return std::nullopt;
-        const Bytes deciphered = Decrypt(*enciphered, key);
+        const Bytes deciphered = transform->decipher(*enciphered);
         std::string text(deciphered.begin(), deciphered.end());
         if (!IsUtf8(text)) return std::nullopt;
         return text;
     } catch (...) {
         return std::nullopt;
     }
-}
-
-Cryptography::Bytes Cryptography::Encrypt(const Bytes& input, const std::string& password) {
-    const OpenSslErrorScope errors;
-    const CipherCtx transform = MakeTransform(password, true);
-    return transform ? Transform(input, transform.get()) : Bytes();
-}
-
-Cryptography::Bytes Cryptography::Decrypt(const Bytes& input, const std::string& password) {
-    const OpenSslErrorScope errors;
-    const CipherCtx transform = MakeTransform(password, false);
-    return transform ? Transform(input, transform.get()) : Bytes();
-}
-
-Cryptography::Bytes Cryptography::Transform(const Bytes& input, evp_cipher_ctx_st* transform) {
-    if (input.size() > static_cast<std::size_t>(INT_MAX - EVP_MAX_BLOCK_LENGTH)) return {};
-    Bytes output(input.size() + EVP_MAX_BLOCK_LENGTH);
-    int written = 0;
-    if (!input.empty() &&
-        EVP_CipherUpdate(transform, output.data(), &written, input.data(), static_cast<int>(input.size())) != 1) {
-        return {};
-    }
-    int last = 0;
-    if (EVP_CipherFinal_ex(transform, output.data() + written, &last) != 1) return {};
-    output.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(last));
-    return output;
 }
 
 }  // namespace com::FarrowTK

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct evp_cipher_ctx_st;  // OpenSSL's EVP_CIPHER_CTX
 
 namespace com::FarrowTK {
 
@@ -25,8 +24,10 @@ namespace com::FarrowTK {
 // As with every XML reader, a line end "\r\n" or a lone "\r" reads back as "\n"; all other text,
 // spaces included, reads back unchanged.
 //
-// Triple DES and MD5 come from OpenSSL's default provider; no provider is loaded and the calling
-// thread's OpenSSL error queue is left as it was found.
+// Triple DES and MD5 are OpenSSL's own block routines, called directly: OpenSSL's algorithm
+// providers (their start-up, configuration file and lookups) are never started, and its error
+// queue is never touched. The key and IV are derived once, when the object is made; a
+// Cryptography is never changed afterwards and can be copied cheaply.
 class Cryptography {
 public:
     Cryptography();
@@ -57,13 +58,10 @@ private:
     // UTF-8, encipher with `key`, Base64; the empty text on failure.
     std::string EncryptString(const std::string& toEncrypt) const;
 
-    // Encipher or decipher with the key and IV derived from `password`; empty on any failure.
-    static Bytes Encrypt(const Bytes& input, const std::string& password);
-    static Bytes Decrypt(const Bytes& input, const std::string& password);
-    // All of `input` through the prepared cipher, final block included; empty on failure.
-    static Bytes Transform(const Bytes& input, evp_cipher_ctx_st* transform);
+    struct Transform;  // the key schedules and IV derived from `key`; defined in Cryptography.cpp
 
     std::string key;
+    std::shared_ptr<const Transform> transform;
 };
 
 template <>

@@ -106,9 +106,19 @@ Cryptography& GameMgr::crypto() {
 }
 
 std::optional<std::string> GameMgr::readEncipheredText(const std::string& key) {
-    const std::string stored = store().getString(key);
+    std::string stored = store().getString(key);
     if (stored.empty()) return std::nullopt;
-    return crypto().Decrypt<std::string>(stored);
+    const Cryptography& cipher = crypto();
+    if (cipher.Key() != decipheredWithKey) {
+        deciphered.clear();
+        decipheredWithKey = cipher.Key();
+    }
+    if (const auto it = deciphered.find(key); it != deciphered.end() && it->second.stored == stored) {
+        return it->second.value;
+    }
+    std::optional<std::string> value = cipher.Decrypt<std::string>(stored);
+    deciphered.insert_or_assign(key, Deciphered{std::move(stored), value});
+    return value;
 }
 
 void GameMgr::writeEncipheredText(const std::string& key, const std::string& value) {

@@ -3,6 +3,7 @@
 // the per-frame routine every screen runs its work on, and the only gateway to saved progress.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +170,16 @@ public:
 private:
     engine::KeyValueStore& store() const;
     Cryptography& crypto();
+
+    // Deciphering a stored value costs many times reading it, and a battle's start reads the same
+    // few upgrade levels for every soldier. A value is a pure function of its stored text and the
+    // key, so the last text read for each key is remembered with what it deciphered to.
+    struct Deciphered {
+        std::string stored;
+        std::optional<std::string> value;
+    };
+    std::map<std::string, Deciphered, std::less<>> deciphered;
+    std::string decipheredWithKey;  // the key text the remembered values were deciphered with
 };
 
 // The key text of the stored-value cipher: the three build-time pieces joined.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 
 #include <cstdint>
 #include <fstream>
@@ -184,6 +185,59 @@ TEST(Cryptography, MalformedCipherTextsGiveNoValue) {
         }
     }
     EXPECT_EQ(ERR_peek_error(), 0u) << "failures must not leave OpenSSL errors behind";
+}
+
+// `plain` (whole blocks) enciphered by OpenSSL's own cipher interface with padding turned off, as
+// Base64: any final block, well padded or not, for an ASCII key.
+std::string EncipherWithoutPadding(const std::string& asciiKey, const std::string& plain) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    EVP_Digest(asciiKey.data(), asciiKey.size(), digest, &digestLength, EVP_md5(), nullptr);
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-EDE-CBC", nullptr);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    std::vector<unsigned char> out(plain.size() + 16);
+    int written = 0;
+    int last = 0;
+    const bool ok = EVP_EncryptInit_ex2(ctx, cipher, digest, digest, nullptr) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+                    EVP_EncryptUpdate(ctx, out.data(), &written, reinterpret_cast<const unsigned char*>(plain.data()),
+                                      static_cast<int>(plain.size())) == 1 &&
+                    EVP_EncryptFinal_ex(ctx, out.data() + written, &last) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    EVP_CIPHER_free(cipher);
+    if (!ok) return {};
+    std::vector<unsigned char> text((static_cast<std::size_t>(written + last) + 2) / 3 * 4 + 1);
+    EVP_EncodeBlock(text.data(), out.data(), written + last);
+    return reinterpret_cast<const char*>(text.data());
+}
+
+// Only a last block ending in n bytes of value n (1 to 8) deciphers; the padding goes.
+TEST(Cryptography, OnlyWellFormedPaddingDeciphers) {
+    const std::string key = "padding key";
+    const Cryptography crypto(key);
+    struct Case {
+        const char* what;
+        std::string lastBlock;
+        std::string deciphered;  // after the first block "<string>"; "-" for no text at all
+    };
+    const std::vector<Case> cases = {
+        {"one byte of padding", std::string("Yea1234\x01"), "Yea1234"},
+        {"five bytes", std::string("Yea\x05\x05\x05\x05\x05"), "Yea"},
+        {"a whole block", std::string(8, '\x08'), ""},
+        {"zero", std::string("Yea1234\0", 8), "-"},
+        {"longer than a block", std::string(8, '\x09'), "-"},
+        {"one padding byte of another value", std::string("Yea\x05\x05\x04\x05\x05"), "-"},
+        {"the first padding byte wrong", std::string("Yea12\x02\x03\x03"), "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.lastBlock.size(), 8u);
+        const std::string cipher = EncipherWithoutPadding(key, "<string>" + c.lastBlock);
+        ASSERT_FALSE(cipher.empty());
+        const std::string expected = c.deciphered == "-" ? "" : "<string>" + c.deciphered;
+        EXPECT_EQ(crypto.DecryptString(cipher), expected);
+    }
+    EXPECT_EQ(ERR_peek_error(), 0u);
 }
 
 TEST(Cryptography, OtherKeysGiveNoValue) {

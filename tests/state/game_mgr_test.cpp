@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "state/Constants.h"
 #include "state/GameMgr.h"
+#include "support/RunProgram.h"
 
 using com::FarrowTK::Constants;
 using com::FarrowTK::GameMgr;
@@ -159,6 +163,54 @@ TEST_F(GameMgrTest, DamagedStoredValuesReadAsTheirDefaults) {
     }
     store().setString("NO_PLAYERCOINS", m.getFarrowTKcrypto()->Encrypt<std::string>(" +42 "));
     EXPECT_EQ(m.getNo_PlayerCoins(), 42) << "a decimal with sign and surrounding white space is a number";
+}
+
+// Reads remember what a stored text deciphered to; every change of the text, by this manager, by
+// a raw write or by another program saving into the same file, is read afresh.
+TEST_F(GameMgrTest, ReadsFollowEveryChangeOfTheStoredText) {
+    const test_support::TempDir folder;
+    const auto file = folder.path() / "prefs.sqlite3";
+    engine.setPrefs(engine::KeyValueStore::open(file));
+    GameMgr& m = mgr();
+    const com::FarrowTK::Cryptography& cipher = *m.getFarrowTKcrypto();
+    const std::string key = "CURRENT_STICKHANDGUN_HP_LEVEL";
+    const std::string three = cipher.Encrypt<std::string>("3");
+    const auto otherProgramSaves = [&](const std::string& text) {
+        const auto other = engine::KeyValueStore::open(file);
+        other->setString(key, text);
+        ASSERT_TRUE(other->flush());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int expected;
+    };
+    const std::vector<Step> steps = {
+        {"saved by the manager", [&] { m.saveUnitCurrentLevel(key, 4); }, 4},
+        {"the same text written raw", [&] { store().setString(key, store().getString(key)); }, 4},
+        {"a raw write", [&] { store().setString(key, three); }, 3},
+        {"damaged", [&] { store().setString(key, three.substr(0, 40)); }, 1},
+        {"the earlier text again", [&] { store().setString(key, three); }, 3},
+        {"another value", [&] { store().setString(key, cipher.Encrypt<std::string>("7")); }, 7},
+        {"an int in place of the text", [&] { store().setInt(key, 5); }, 1},
+        {"flushed, then another program saves",
+         [&] {
+             m.saveUnitCurrentLevel(key, 2);
+             otherProgramSaves(cipher.Encrypt<std::string>("6"));
+         },
+         6},
+        {"another program saves the earlier text", [&] { otherProgramSaves(three); }, 3},
+        {"another program saves an empty text", [&] { otherProgramSaves(""); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(m.getUnitCurrentLevel(key), step.expected);
+        EXPECT_EQ(m.getUnitCurrentLevel(key), step.expected) << "read a second time";
+    }
+    m.farrowTKcrypto = std::make_unique<com::FarrowTK::Cryptography>("another build's key");
+    store().setString(key, three);
+    EXPECT_EQ(m.getUnitCurrentLevel(key), 1) << "a value remembered under one key is not read under another";
 }
 
 TEST_F(GameMgrTest, FlagSettersStorePlainIntsAndStartReadsThem) {
