@@ -102,6 +102,7 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh) {
     }
     active_.reserve(static_cast<std::size_t>(maxAgents));
     mesh_ = mesh;
+    corners_.init(*mesh);
     tiles_.assign(static_cast<std::size_t>(mesh->getMaxTiles()), TilePolys{});
     for (int i = 0; i < mesh->getMaxTiles(); ++i) {
         const dtMeshTile* tile = mesh->getTile(i);
@@ -485,8 +486,8 @@ void Crowd::update(float dt) {
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);
         if (ag.state != CrowdAgentState::Walking || ag.target == CrowdTarget::None) continue;
-        ag.cornerCount = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
-                                                 CrowdAgent::kMaxCorners, query_.get(), &filter_);
+        ag.cornerCount = corners_.findCorners(ag.corridor, ag.cornerEnd, ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
+                                              CrowdAgent::kMaxCorners);
     }
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);

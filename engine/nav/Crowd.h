@@ -8,7 +8,8 @@
 // visibility or topology optimisation of the path, one default query filter. So it leaves out what
 // only those use: the agents' local wall boundaries, the avoidance query, the debug data. A mesh
 // with off-mesh links is refused (no agent crosses one). It is built on Detour's own path corridor,
-// path queue and mesh queries; the neighbour search is NeighbourGrid.
+// path queue and mesh queries; the neighbour search is NeighbourGrid, the corner search
+// CornerSearch.
 //
 // One step, in order: path validity checks (replanning after a second near a partial path's end),
 // move requests (a quick sliced search of 20 iterations, then the path queue, 8 requests at most
@@ -25,6 +26,7 @@
 #include <recastnavigation/DetourPathCorridor.h>
 #include <recastnavigation/DetourPathQueue.h>
 
+#include "engine/nav/CornerSearch.h"
 #include "engine/nav/NeighbourGrid.h"
 
 namespace engine {
@@ -81,6 +83,7 @@ struct CrowdAgent {
     unsigned char cornerFlags[kMaxCorners] = {};
     dtPolyRef cornerPolys[kMaxCorners] = {};
     int cornerCount = 0;
+    CornerEnd cornerEnd;
 
     CrowdTarget target = CrowdTarget::None;
     dtPolyRef targetRef = 0;
@@ -149,6 +152,7 @@ private:
     dtPathQueue pathQueue_;
     dtQueryFilter filter_;
     NeighbourGrid grid_;
+    CornerSearch corners_;
     std::vector<dtPolyRef> pathResult_;
     float placementExtents_[3] = {};
 };

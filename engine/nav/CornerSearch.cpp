@@ -1,0 +1,256 @@
+#include "engine/nav/CornerSearch.h"
+
+#include <cstring>
+
+#include <recastnavigation/DetourCommon.h>
+
+namespace engine {
+
+namespace {
+
+constexpr float kMinCornerDistance = 0.01f;  // corners nearer the position than this are passed
+constexpr float kPortalAdvance = 0.001f;     // a start this near the first portal is past it
+
+// The corners found so far, appended as dtNavMeshQuery's appendVertex does: a corner on top of the
+// last one only takes over its flags and polygon.
+struct CornerList {
+    float* verts;
+    unsigned char* flags;
+    dtPolyRef* polys;
+    int max;
+    int count = 0;
+
+    // False once the list is full or holds the end.
+    bool add(const float* pos, unsigned char flag, dtPolyRef ref) {
+        if (count > 0 && dtVequal(&verts[(count - 1) * 3], pos)) {
+            flags[count - 1] = flag;
+            polys[count - 1] = ref;
+            return true;
+        }
+        dtVcopy(&verts[count * 3], pos);
+        flags[count] = flag;
+        polys[count] = ref;
+        ++count;
+        return count < max && flag != DT_STRAIGHTPATH_END;
+    }
+};
+
+}  // namespace
+
+void CornerSearch::init(const dtNavMesh& mesh) {
+    mesh_ = &mesh;
+    tiles_.assign(static_cast<std::size_t>(mesh.getMaxTiles()), Tile{});
+    polygons_.clear();
+    verts_.clear();
+    portals_.clear();
+    int polygonCount = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        Tile& t = tiles_[static_cast<std::size_t>(i)];
+        t.salt = tile->salt;
+        t.firstPolygon = polygonCount;
+        t.polygonCount = tile->header->polyCount;
+        polygonCount += t.polygonCount;
+    }
+    polygons_.reserve(static_cast<std::size_t>(polygonCount));
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int ip = 0; ip < tile->header->polyCount; ++ip) {
+            const dtPoly& poly = tile->polys[ip];
+            Polygon p{static_cast<int>(verts_.size() / 3), poly.vertCount, static_cast<int>(portals_.size()), 0};
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* at = &tile->verts[poly.verts[v] * 3];
+                verts_.insert(verts_.end(), at, at + 3);
+            }
+            // In link order, so that the first link to a neighbour is the one found.
+            for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+                const dtLink& link = tile->links[k];
+                if (!link.ref) continue;
+                unsigned int salt = 0, it = 0, itp = 0;
+                mesh.decodePolyId(link.ref, salt, it, itp);
+                Portal portal{};
+                portal.to = link.ref;
+                portal.toPolygon = tiles_[it].firstPolygon + static_cast<int>(itp);
+                const float* v0 = &tile->verts[poly.verts[link.edge] * 3];
+                const float* v1 = &tile->verts[poly.verts[(link.edge + 1) % static_cast<int>(poly.vertCount)] * 3];
+                dtVcopy(portal.left, v0);
+                dtVcopy(portal.right, v1);
+                // A link on the tile's border may cover a part of the edge only.
+                if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) {
+                    const float s = 1.0f / 255.0f;
+                    const float tmin = link.bmin * s;
+                    const float tmax = link.bmax * s;
+                    dtVlerp(portal.left, v0, v1, tmin);
+                    dtVlerp(portal.right, v0, v1, tmax);
+                }
+                portals_.push_back(portal);
+                ++p.portalCount;
+            }
+            polygons_.push_back(p);
+        }
+    }
+}
+
+const CornerSearch::Polygon* CornerSearch::polygon(dtPolyRef ref) const {
+    if (!ref) return nullptr;
+    unsigned int salt = 0, it = 0, ip = 0;
+    mesh_->decodePolyId(ref, salt, it, ip);
+    if (it >= tiles_.size()) return nullptr;
+    const Tile& tile = tiles_[it];
+    if (tile.salt != salt || ip >= static_cast<unsigned int>(tile.polygonCount)) return nullptr;
+    return &polygons_[static_cast<std::size_t>(tile.firstPolygon) + ip];
+}
+
+const CornerSearch::Portal* CornerSearch::portal(const Polygon& from, dtPolyRef to) const {
+    const Portal* portal = &portals_[static_cast<std::size_t>(from.firstPortal)];
+    for (const Portal* end = portal + from.portalCount; portal != end; ++portal) {
+        if (portal->to == to) return portal;
+    }
+    return nullptr;
+}
+
+void CornerSearch::closestPointOnBoundary(const Polygon& poly, const float* pos, float* closest) const {
+    const float* verts = &verts_[static_cast<std::size_t>(poly.firstVert) * 3];
+    const int nv = poly.vertCount;
+    float edged[DT_VERTS_PER_POLYGON];
+    float edget[DT_VERTS_PER_POLYGON];
+    if (dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget)) {
+        dtVcopy(closest, pos);
+        return;
+    }
+    int imin = 0;
+    float dmin = edged[0];
+    for (int i = 1; i < nv; ++i) {
+        if (edged[i] < dmin) {
+            dmin = edged[i];
+            imin = i;
+        }
+    }
+    dtVlerp(closest, &verts[imin * 3], &verts[((imin + 1) % nv) * 3], edget[imin]);
+}
+
+int CornerSearch::pullString(const dtPolyRef* path, int pathSize, const Polygon& first, const float* start,
+                             const float* goal, const float* target, float* verts, unsigned char* flags,
+                             dtPolyRef* polys, int maxCorners) const {
+    CornerList corners{verts, flags, polys, maxCorners};
+    if (!corners.add(start, DT_STRAIGHTPATH_START, path[0])) return corners.count;
+    if (pathSize > 1) {
+        float apex[3], portalLeft[3], portalRight[3];
+        dtVcopy(apex, start);
+        dtVcopy(portalLeft, apex);
+        dtVcopy(portalRight, apex);
+        int apexIndex = 0;
+        int leftIndex = 0;
+        int rightIndex = 0;
+        dtPolyRef leftRef = path[0];
+        dtPolyRef rightRef = path[0];
+        const Polygon* at = &first;  // the polygon of path[atIndex]
+        int atIndex = 0;
+        for (int i = 0; i < pathSize; ++i) {
+            const float* left = goal;
+            const float* right = goal;
+            if (i + 1 < pathSize) {
+                if (atIndex != i) {  // after a restart at the apex
+                    at = polygon(path[i]);
+                    atIndex = i;
+                }
+                const Portal* next = at ? portal(*at, path[i + 1]) : nullptr;
+                if (!next) {
+                    // Not linked to the next polygon: the path so far, to the target clamped here.
+                    if (!at) return corners.count;
+                    float clamped[3];
+                    closestPointOnBoundary(*at, target, clamped);
+                    corners.add(clamped, 0, path[i]);
+                    return corners.count;
+                }
+                left = next->left;
+                right = next->right;
+                at = &polygons_[static_cast<std::size_t>(next->toPolygon)];
+                atIndex = i + 1;
+                if (i == 0) {
+                    float t;
+                    if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(kPortalAdvance)) continue;
+                }
+            }
+
+            if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
+                if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+                    dtVcopy(portalRight, right);
+                    rightRef = (i + 1 < pathSize) ? path[i + 1] : 0;
+                    rightIndex = i;
+                } else {
+                    // The right side crossed the left one: its corner is the next apex.
+                    dtVcopy(apex, portalLeft);
+                    apexIndex = leftIndex;
+                    if (!corners.add(apex, leftRef ? 0 : DT_STRAIGHTPATH_END, leftRef)) return corners.count;
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftIndex = apexIndex;
+                    rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+
+            if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
+                if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+                    dtVcopy(portalLeft, left);
+                    leftRef = (i + 1 < pathSize) ? path[i + 1] : 0;
+                    leftIndex = i;
+                } else {
+                    dtVcopy(apex, portalRight);
+                    apexIndex = rightIndex;
+                    if (!corners.add(apex, rightRef ? 0 : DT_STRAIGHTPATH_END, rightRef)) return corners.count;
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftIndex = apexIndex;
+                    rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+        }
+    }
+    corners.add(goal, DT_STRAIGHTPATH_END, 0);
+    return corners.count;
+}
+
+int CornerSearch::findCorners(const dtPathCorridor& corridor, CornerEnd& end, float* verts, unsigned char* flags,
+                              dtPolyRef* polys, int maxCorners) const {
+    const float* pos = corridor.getPos();
+    const float* target = corridor.getTarget();
+    const dtPolyRef* path = corridor.getPath();
+    const int pathSize = corridor.getPathCount();
+    if (!dtVisfinite(pos) || !dtVisfinite(target) || pathSize <= 0 || !path[0] || maxCorners <= 0) return 0;
+    const Polygon* first = polygon(path[0]);
+    if (!first) return 0;
+    const dtPolyRef lastRef = path[pathSize - 1];
+    if (!end.poly || end.poly != lastRef || std::memcmp(end.target, target, sizeof(end.target)) != 0) {
+        const Polygon* last = polygon(lastRef);
+        if (!last) {
+            end.poly = 0;
+            return 0;
+        }
+        closestPointOnBoundary(*last, target, end.clamped);
+        end.poly = lastRef;
+        dtVcopy(end.target, target);
+    }
+    float start[3];
+    closestPointOnBoundary(*first, pos, start);
+    int count = pullString(path, pathSize, *first, start, end.clamped, target, verts, flags, polys, maxCorners);
+
+    // Drop the corners at the position itself (the start, mostly).
+    int dropped = 0;
+    while (dropped < count && dtVdist2DSqr(&verts[dropped * 3], pos) <= dtSqr(kMinCornerDistance)) ++dropped;
+    if (dropped > 0) {
+        count -= dropped;
+        std::memmove(flags, flags + dropped, sizeof(unsigned char) * static_cast<std::size_t>(count));
+        std::memmove(polys, polys + dropped, sizeof(dtPolyRef) * static_cast<std::size_t>(count));
+        std::memmove(verts, verts + 3 * dropped, sizeof(float) * 3 * static_cast<std::size_t>(count));
+    }
+    return count;
+}
+
+}  // namespace engine

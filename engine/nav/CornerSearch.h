@@ -1,0 +1,73 @@
+#pragma once
+// The next corners of a path corridor: what dtPathCorridor::findCorners finds (the string pulling
+// of dtNavMeshQuery::findStraightPath without edge crossings, then the corners too close to the
+// position dropped), float operation for float operation and in the same order, with fewer
+// instructions: each polygon's vertices and its portals to its neighbours are read from tables
+// made once per mesh instead of looking tiles and polygons up by reference on the way, and the
+// path's end point (the target clamped to the last polygon) is kept per corridor while that
+// polygon and the target stay as they are. Internal to engine/nav (the crowd calls it).
+//
+// For meshes without off-mesh links (the crowd refuses others): no corner is ever the start of
+// one, so none of them is pruned for it. The mesh must stay as it is while the search uses it.
+
+#include <vector>
+
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourPathCorridor.h>
+
+namespace engine {
+
+// What the corner search keeps of one corridor from step to step.
+struct CornerEnd {
+    dtPolyRef poly = 0;  // 0: nothing kept
+    float target[3] = {};
+    float clamped[3] = {};
+};
+
+class CornerSearch {
+public:
+    void init(const dtNavMesh& mesh);
+
+    // At most maxCorners - 1 corners after the first is dropped, as dtPathCorridor::findCorners
+    // returns them: the position, the corner flags (DT_STRAIGHTPATH_*) and the polygon entered.
+    int findCorners(const dtPathCorridor& corridor, CornerEnd& end, float* verts, unsigned char* flags,
+                    dtPolyRef* polys, int maxCorners) const;
+
+private:
+    struct Portal {
+        dtPolyRef to;
+        int toPolygon;  // index in polygons_
+        float left[3];
+        float right[3];
+    };
+    struct Polygon {
+        int firstVert;
+        int vertCount;
+        int firstPortal;
+        int portalCount;
+    };
+    struct Tile {
+        unsigned int salt = 0;
+        int firstPolygon = 0;
+        int polygonCount = 0;  // 0 for an empty tile slot
+    };
+
+    // The polygon `ref` names, as dtNavMesh::getTileAndPolyByRef finds it; null when none.
+    const Polygon* polygon(dtPolyRef ref) const;
+    // The portal to `to` of the first link that leads there, as getPortalPoints finds it.
+    const Portal* portal(const Polygon& from, dtPolyRef to) const;
+    // dtNavMeshQuery::closestPointOnPolyBoundary of a finite position.
+    void closestPointOnBoundary(const Polygon& poly, const float* pos, float* closest) const;
+    // dtNavMeshQuery::findStraightPath with no options, from `start` on the first polygon to `goal`
+    // on the last (`target` clamped to them); the number of corners.
+    int pullString(const dtPolyRef* path, int pathSize, const Polygon& first, const float* start, const float* goal,
+                   const float* target, float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners) const;
+
+    const dtNavMesh* mesh_ = nullptr;
+    std::vector<Tile> tiles_;
+    std::vector<Polygon> polygons_;
+    std::vector<float> verts_;
+    std::vector<Portal> portals_;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+// The corners the crowd steers by: the crowd's own corner search must find, bit for bit, the
+// corners, flags and polygons Detour's dtPathCorridor::findCorners finds (battles replay exactly),
+// on the battlefield's mesh and on a field of pillars, whatever the corridor looks like.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourPathCorridor.h>
+
+#include "content/BattleScene.h"
+#include "engine/nav/CornerSearch.h"
+#include "engine/nav/NavMeshBuilder.h"
+
+namespace {
+
+struct QueryFree {
+    void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+};
+
+engine::NavMeshSource pillarField() {
+    engine::NavMeshSource field;
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const float x = -16.0f + 4.0f * static_cast<float>(i) + (j % 2 == 0 ? 0.0f : 2.0f);
+            const float z = -8.0f + 4.0f * static_cast<float>(j);
+            field.obstacles.push_back({engine::Vec3(x - 0.4f, 0.0f, z - 0.4f), engine::Vec3(x + 0.4f, 2.0f, z + 0.4f)});
+        }
+    }
+    return field;
+}
+
+// Both searches on one corridor; empty when they agree.
+std::string difference(engine::CornerSearch& ours, engine::CornerEnd& end, dtPathCorridor& corridor,
+                       dtNavMeshQuery& query, const dtQueryFilter& filter, int maxCorners) {
+    float va[8 * 3], vb[8 * 3];
+    unsigned char fa[8], fb[8];
+    dtPolyRef pa[8], pb[8];
+    const int na = ours.findCorners(corridor, end, va, fa, pa, maxCorners);
+    const int nb = corridor.findCorners(vb, fb, pb, maxCorners, &query, &filter);
+    if (na != nb) return "count " + std::to_string(na) + " against " + std::to_string(nb);
+    if (std::memcmp(va, vb, sizeof(float) * 3 * static_cast<std::size_t>(na)) != 0) return "corners";
+    if (std::memcmp(fa, fb, static_cast<std::size_t>(na)) != 0) return "flags";
+    if (std::memcmp(pa, pb, sizeof(dtPolyRef) * static_cast<std::size_t>(na)) != 0) return "polygons";
+    return "";
+}
+
+// A point of the polygon's boundary: a vertex, or a point on an edge.
+void boundaryPoint(const dtNavMesh& mesh, dtPolyRef ref, std::mt19937& random, float* out) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    const int v = static_cast<int>(random() % poly->vertCount);
+    const float* a = &tile->verts[poly->verts[v] * 3];
+    const float* b = &tile->verts[poly->verts[(v + 1) % poly->vertCount] * 3];
+    const float t = random() % 2 == 0 ? 0.0f : std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+    dtVlerp(out, a, b, t);
+}
+
+}  // namespace
+
+TEST(BattlefieldCorners, TheCrowdsCornerSearchFindsWhatDetoursCorridorFinds) {
+    const std::vector<std::pair<std::string, engine::NavMeshSource>> fields = {
+        {"battlefield", content::battlefieldNavMeshSource()}, {"pillars", pillarField()}};
+    for (const auto& [name, source] : fields) {
+        SCOPED_TRACE(name);
+        std::string error;
+        engine::DetourNavMeshPtr mesh = engine::buildDetourNavMesh(source, error);
+        ASSERT_TRUE(mesh) << error;
+        std::unique_ptr<dtNavMeshQuery, QueryFree> query(dtAllocNavMeshQuery());
+        ASSERT_TRUE(dtStatusSucceed(query->init(mesh.get(), 2048)));
+        const dtQueryFilter filter;
+        engine::CornerSearch ours;
+        ours.init(*mesh);
+        std::mt19937 random(name.size());
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+        auto onMesh = [&](float* out) {
+            const float p[3] = {uniform(source.minX, source.maxX), 0.0f, uniform(source.minZ, source.maxZ)};
+            const float extents[3] = {2.0f, 2.0f, 2.0f};
+            dtPolyRef ref = 0;
+            query->findNearestPoly(p, extents, &filter, &ref, out);
+            return ref;
+        };
+        dtPathCorridor corridor;
+        ASSERT_TRUE(corridor.init(256));
+        int longest = 0, reachedEnd = 0, cut = 0;
+        for (int round = 0; round < 1500; ++round) {
+            float start[3], goal[3];
+            const dtPolyRef startRef = onMesh(start);
+            const dtPolyRef goalRef = onMesh(goal);
+            if (!startRef || !goalRef) continue;
+            std::vector<dtPolyRef> path(256);
+            int count = 0;
+            query->findPath(startRef, goalRef, start, goal, &filter, path.data(), &count, 256);
+            ASSERT_GT(count, 0);
+            path.resize(static_cast<std::size_t>(count));
+            const unsigned kind = random() % 8;
+            if (kind == 0) boundaryPoint(*mesh, path.front(), random, start);  // on an edge or a vertex
+            if (kind == 1) boundaryPoint(*mesh, path.back(), random, goal);
+            if (kind == 2) start[0] += uniform(-1.0f, 1.0f), start[2] += uniform(-1.0f, 1.0f);  // off its polygon
+            if (kind == 3) goal[0] += uniform(-3.0f, 3.0f), goal[2] += uniform(-3.0f, 3.0f);
+            if (kind == 4 && path.size() > 2) path.resize(1 + random() % (path.size() - 1));  // ends short
+            if (kind == 5 && path.size() > 3) {  // a polygon left out: not linked to the next one
+                path.erase(path.begin() + 1 + static_cast<long>(random() % (path.size() - 2)));
+                ++cut;
+            }
+            if (kind == 6 && path.size() > 1) path.back() ^= 1u << 20;  // a stale reference
+            corridor.reset(path.front(), start);
+            corridor.setCorridor(goal, path.data(), static_cast<int>(path.size()));
+            longest = std::max(longest, static_cast<int>(path.size()));
+
+            // Walked along for a few steps with the end kept, the target moved now and then.
+            engine::CornerEnd end;
+            for (int step = 0; step < 12; ++step) {
+                const int maxCorners = step % 4 == 3 ? 1 + static_cast<int>(random() % 7) : 4;
+                const std::string what = difference(ours, end, corridor, *query, filter, maxCorners);
+                ASSERT_EQ(what, "") << "round " << round << " step " << step << " (kind " << kind << ")";
+                float verts[4 * 3];
+                unsigned char flags[4];
+                dtPolyRef polys[4];
+                const int n = corridor.findCorners(verts, flags, polys, 4, query.get(), &filter);
+                if (n == 0) break;
+                if (flags[n - 1] & DT_STRAIGHTPATH_END) ++reachedEnd;
+                if (step == 6 && corridor.getPathCount() > 0) {
+                    float moved[3];
+                    dtVcopy(moved, corridor.getTarget());
+                    moved[0] += uniform(-0.5f, 0.5f);
+                    corridor.setCorridor(moved, corridor.getPath(), corridor.getPathCount());
+                }
+                float toward[3];
+                dtVsub(toward, verts, corridor.getPos());
+                const float length = dtVlen(toward);
+                const float stride =
+                    step % 3 == 0 ? length : std::min(length, uniform(0.1f, 1.5f));  // onto it now and then
+                if (length > 0.0f) dtVmad(toward, corridor.getPos(), toward, stride / length);
+                corridor.movePosition(toward, query.get(), &filter);
+            }
+        }
+        // The rounds went through long winding paths, ends in sight and broken corridors.
+        EXPECT_GE(longest, 4);
+        EXPECT_GT(reachedEnd, 100);
+        EXPECT_GT(cut, 5);
+    }
+}
