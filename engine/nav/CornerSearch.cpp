@@ -116,7 +116,8 @@ void CornerSearch::closestPointOnBoundary(const Polygon& poly, const float* pos,
     const int nv = poly.vertCount;
     float edged[DT_VERTS_PER_POLYGON];
     float edget[DT_VERTS_PER_POLYGON];
-    if (dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget)) {
+    // The edges' distances only when they are needed: a position inside is its own closest point.
+    if (dtPointInPolygon(pos, verts, nv) || dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget)) {
         dtVcopy(closest, pos);
         return;
     }

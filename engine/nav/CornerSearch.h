@@ -33,6 +33,14 @@ public:
     int findCorners(const dtPathCorridor& corridor, CornerEnd& end, float* verts, unsigned char* flags,
                     dtPolyRef* polys, int maxCorners) const;
 
+    // The vertices of the polygon `ref` names (`count` of them, x y z each); null when none.
+    const float* polygonVerts(dtPolyRef ref, int& count) const {
+        const Polygon* poly = polygon(ref);
+        if (!poly) return nullptr;
+        count = poly->vertCount;
+        return &verts_[static_cast<std::size_t>(poly->firstVert) * 3];
+    }
+
 private:
     struct Portal {
         dtPolyRef to;

@@ -6,6 +6,8 @@
 
 #include <recastnavigation/DetourCommon.h>
 
+#include "engine/nav/CorridorMove.h"
+
 namespace engine {
 
 namespace {
@@ -95,6 +97,7 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh) {
     dtVset(placementExtents_, maxAgentRadius * 2.0f, maxAgentRadius * 1.5f, maxAgentRadius * 2.0f);
     if (!grid_.init(maxAgents * 4, maxAgentRadius * 3.0f, maxAgents)) return false;
     pathResult_.assign(kPathLength, 0);
+    moveScratch_.assign(kPathLength, 0);
     if (!pathQueue_.init(kPathLength, kPathQueueNodes, editable)) return false;
     agents_ = std::vector<CrowdAgent>(static_cast<std::size_t>(maxAgents));
     for (CrowdAgent& ag : agents_) {
@@ -503,7 +506,7 @@ void Crowd::update(float dt) {
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);
         if (ag.state != CrowdAgentState::Walking) continue;
-        ag.corridor.movePosition(ag.npos, query_.get(), &filter_);
+        moveCorridor(ag.corridor, ag.npos, corners_, *query_, filter_, kPathLength, moveScratch_);
         dtVcopy(ag.npos, ag.corridor.getPos());
         if (ag.target == CrowdTarget::None) ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
     }

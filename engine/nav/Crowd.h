@@ -9,7 +9,7 @@
 // only those use: the agents' local wall boundaries, the avoidance query, the debug data. A mesh
 // with off-mesh links is refused (no agent crosses one). It is built on Detour's own path corridor,
 // path queue and mesh queries; the neighbour search is NeighbourGrid, the corner search
-// CornerSearch.
+// CornerSearch, the usual move of a corridor moveCorridor.
 //
 // One step, in order: path validity checks (replanning after a second near a partial path's end),
 // move requests (a quick sliced search of 20 iterations, then the path queue, 8 requests at most
@@ -154,6 +154,7 @@ private:
     NeighbourGrid grid_;
     CornerSearch corners_;
     std::vector<dtPolyRef> pathResult_;
+    std::vector<dtPolyRef> moveScratch_;
     float placementExtents_[3] = {};
 };
 

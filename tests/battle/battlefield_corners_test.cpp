@@ -1,6 +1,8 @@
-// The corners the crowd steers by: the crowd's own corner search must find, bit for bit, the
-// corners, flags and polygons Detour's dtPathCorridor::findCorners finds (battles replay exactly),
-// on the battlefield's mesh and on a field of pillars, whatever the corridor looks like.
+// The corners the crowd steers by and the moves along its corridors: the crowd's own corner search
+// must find, bit for bit, the corners, flags and polygons Detour's dtPathCorridor::findCorners
+// finds, and its corridor move leave the position and path dtPathCorridor::movePosition leaves
+// (battles replay exactly), on the battlefield's mesh and on a field of pillars, whatever the
+// corridor looks like.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 
 #include "content/BattleScene.h"
 #include "engine/nav/CornerSearch.h"
+#include "engine/nav/CorridorMove.h"
 #include "engine/nav/NavMeshBuilder.h"
 
 namespace {
@@ -66,7 +69,7 @@ void boundaryPoint(const dtNavMesh& mesh, dtPolyRef ref, std::mt19937& random, f
 
 }  // namespace
 
-TEST(BattlefieldCorners, TheCrowdsCornerSearchFindsWhatDetoursCorridorFinds) {
+TEST(BattlefieldCorners, TheCrowdsCornersAndMovesAreWhatDetoursCorridorFindsAndDoes) {
     const std::vector<std::pair<std::string, engine::NavMeshSource>> fields = {
         {"battlefield", content::battlefieldNavMeshSource()}, {"pillars", pillarField()}};
     for (const auto& [name, source] : fields) {
@@ -88,9 +91,11 @@ TEST(BattlefieldCorners, TheCrowdsCornerSearchFindsWhatDetoursCorridorFinds) {
             query->findNearestPoly(p, extents, &filter, &ref, out);
             return ref;
         };
-        dtPathCorridor corridor;
-        ASSERT_TRUE(corridor.init(256));
-        int longest = 0, reachedEnd = 0, cut = 0;
+        dtPathCorridor corridor;  // moved by Detour
+        dtPathCorridor moved;     // moved by the crowd's own move
+        ASSERT_TRUE(corridor.init(256) && moved.init(256));
+        std::vector<dtPolyRef> scratch(256);
+        int longest = 0, reachedEnd = 0, cut = 0, returns = 0, leftFirst = 0;
         for (int round = 0; round < 1500; ++round) {
             float start[3], goal[3];
             const dtPolyRef startRef = onMesh(start);
@@ -112,8 +117,14 @@ TEST(BattlefieldCorners, TheCrowdsCornerSearchFindsWhatDetoursCorridorFinds) {
                 ++cut;
             }
             if (kind == 6 && path.size() > 1) path.back() ^= 1u << 20;  // a stale reference
-            corridor.reset(path.front(), start);
-            corridor.setCorridor(goal, path.data(), static_cast<int>(path.size()));
+            if (kind == 7 && path.size() > 1) {                         // back to the first polygon further on
+                path.insert(path.begin() + 2, path.front());
+                ++returns;
+            }
+            for (dtPathCorridor* c : {&corridor, &moved}) {
+                c->reset(path.front(), start);
+                c->setCorridor(goal, path.data(), static_cast<int>(path.size()));
+            }
             longest = std::max(longest, static_cast<int>(path.size()));
 
             // Walked along for a few steps with the end kept, the target moved now and then.
@@ -128,11 +139,13 @@ TEST(BattlefieldCorners, TheCrowdsCornerSearchFindsWhatDetoursCorridorFinds) {
                 const int n = corridor.findCorners(verts, flags, polys, 4, query.get(), &filter);
                 if (n == 0) break;
                 if (flags[n - 1] & DT_STRAIGHTPATH_END) ++reachedEnd;
-                if (step == 6 && corridor.getPathCount() > 0) {
-                    float moved[3];
-                    dtVcopy(moved, corridor.getTarget());
-                    moved[0] += uniform(-0.5f, 0.5f);
-                    corridor.setCorridor(moved, corridor.getPath(), corridor.getPathCount());
+                if (step == 6) {  // the target moved, the path kept
+                    float shifted[3];
+                    dtVcopy(shifted, corridor.getTarget());
+                    shifted[0] += uniform(-0.5f, 0.5f);
+                    const std::vector<dtPolyRef> kept(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+                    corridor.setCorridor(shifted, kept.data(), static_cast<int>(kept.size()));
+                    moved.setCorridor(shifted, kept.data(), static_cast<int>(kept.size()));
                 }
                 float toward[3];
                 dtVsub(toward, verts, corridor.getPos());
@@ -140,12 +153,23 @@ TEST(BattlefieldCorners, TheCrowdsCornerSearchFindsWhatDetoursCorridorFinds) {
                 const float stride =
                     step % 3 == 0 ? length : std::min(length, uniform(0.1f, 1.5f));  // onto it now and then
                 if (length > 0.0f) dtVmad(toward, corridor.getPos(), toward, stride / length);
+                const dtPolyRef before = corridor.getFirstPoly();
                 corridor.movePosition(toward, query.get(), &filter);
+                engine::moveCorridor(moved, toward, ours, *query, filter, 256, scratch);
+                leftFirst += corridor.getFirstPoly() != before;
+                ASSERT_EQ(std::memcmp(moved.getPos(), corridor.getPos(), sizeof(float) * 3), 0)
+                    << "round " << round << " step " << step << " (kind " << kind << ")";
+                ASSERT_EQ(std::vector<dtPolyRef>(moved.getPath(), moved.getPath() + moved.getPathCount()),
+                          std::vector<dtPolyRef>(corridor.getPath(), corridor.getPath() + corridor.getPathCount()))
+                    << "round " << round << " step " << step << " (kind " << kind << ")";
+                ASSERT_EQ(std::memcmp(moved.getTarget(), corridor.getTarget(), sizeof(float) * 3), 0);
             }
         }
         // The rounds went through long winding paths, ends in sight and broken corridors.
         EXPECT_GE(longest, 4);
         EXPECT_GT(reachedEnd, 100);
         EXPECT_GT(cut, 5);
+        EXPECT_GT(returns, 5);
+        EXPECT_GT(leftFirst, 100);
     }
 }
