@@ -212,8 +212,12 @@ Outcome setUp(KeyValueStore::Connection& connection, bool writable) {
     if (outcome.verdict == Verdict::Ok) outcome = checkSchema(db, hasTable);
     if (outcome.verdict != Verdict::Ok) return outcome;
     if (writable) {
-        // WAL needs one fsync per commit where the rollback journal needs two or three.
-        for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", kWriteProbe}) {
+        // WAL needs one fsync per commit where the rollback journal needs two or three. The probe
+        // writes only what every open writes again (a lost probe loses nothing), so it goes to the
+        // log unsynced: the log's frames reach the file only in a checkpoint, which syncs the log
+        // first, and the next commit's sync makes them durable together with it.
+        for (const char* sql :
+             {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = OFF", kWriteProbe, "PRAGMA synchronous = FULL"}) {
             const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 Outcome failed = failure(db, rc);
