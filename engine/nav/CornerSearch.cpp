@@ -59,7 +59,8 @@ void CornerSearch::init(const dtNavMesh& mesh) {
         if (!tile || !tile->header) continue;
         for (int ip = 0; ip < tile->header->polyCount; ++ip) {
             const dtPoly& poly = tile->polys[ip];
-            Polygon p{static_cast<int>(verts_.size() / 3), poly.vertCount, static_cast<int>(portals_.size()), 0};
+            Polygon p{
+                static_cast<int>(verts_.size() / 3), poly.vertCount, static_cast<int>(portals_.size()), 0, tile, ip};
             for (int v = 0; v < poly.vertCount; ++v) {
                 const float* at = &tile->verts[poly.verts[v] * 3];
                 verts_.insert(verts_.end(), at, at + 3);
@@ -109,6 +110,28 @@ const CornerSearch::Portal* CornerSearch::portal(const Polygon& from, dtPolyRef 
         if (portal->to == to) return portal;
     }
     return nullptr;
+}
+
+bool CornerSearch::detailHeight(dtPolyRef ref, const float* pos, float& height) const {
+    const Polygon* p = polygon(ref);
+    if (!p) return false;
+    const dtMeshTile& tile = *p->tile;
+    const dtPoly& poly = tile.polys[p->index];
+    const dtPolyDetail& detail = tile.detailMeshes[p->index];
+    for (int j = 0; j < detail.triCount; ++j) {
+        const unsigned char* tri = &tile.detailTris[(detail.triBase + static_cast<unsigned int>(j)) * 4];
+        const float* v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = tri[k] < poly.vertCount ? &tile.verts[poly.verts[tri[k]] * 3]
+                                           : &tile.detailVerts[(detail.vertBase + (tri[k] - poly.vertCount)) * 3];
+        }
+        float h;
+        if (dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], h)) {
+            height = h;
+            return true;
+        }
+    }
+    return false;
 }
 
 void CornerSearch::closestPointOnBoundary(const Polygon& poly, const float* pos, float* closest) const {

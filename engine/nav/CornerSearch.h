@@ -41,6 +41,11 @@ public:
         return &verts_[static_cast<std::size_t>(poly->firstVert) * 3];
     }
 
+    // The height of the detail surface of the polygon `ref` names at `pos`, a point inside the
+    // polygon, as dtNavMesh::getPolyHeight finds it on the first detail triangle that holds the
+    // point; false when none does (on an edge of the detail mesh) or there is no such polygon.
+    bool detailHeight(dtPolyRef ref, const float* pos, float& height) const;
+
 private:
     struct Portal {
         dtPolyRef to;
@@ -53,6 +58,8 @@ private:
         int vertCount;
         int firstPortal;
         int portalCount;
+        const dtMeshTile* tile;
+        int index;  // in the tile
     };
     struct Tile {
         unsigned int salt = 0;

@@ -28,8 +28,10 @@ void moveCorridor(dtPathCorridor& corridor, const float* npos, const CornerSearc
 
     float result[3];
     dtVcopy(result, npos);
+    // Inside the polygon (tested above on the same x and z), so its detail surface has the height
+    // unless the point is on a detail edge, which Detour's own search settles.
     float height = corridor.getPos()[1];
-    query.getPolyHeight(first, result, &height);
+    if (!mesh.detailHeight(first, result, height)) query.getPolyHeight(first, result, &height);
     result[1] = height;
     float target[3];
     dtVcopy(target, corridor.getTarget());

@@ -173,3 +173,51 @@ TEST(BattlefieldCorners, TheCrowdsCornersAndMovesAreWhatDetoursCorridorFindsAndD
         EXPECT_GT(leftFirst, 100);
     }
 }
+
+TEST(BattlefieldCorners, MovesWithinTheFirstPolygonTakeDetoursHeightOnUnevenGround) {
+    // The pillar field with its vertices raised and lowered, so that each detail triangle has a
+    // slope of its own; moves to points inside a polygon, on its edges and on its vertices.
+    std::string error;
+    engine::DetourNavMeshPtr mesh = engine::buildDetourNavMesh(pillarField(), error);
+    ASSERT_TRUE(mesh) << error;
+    dtMeshTile* tile = const_cast<dtMeshTile*>(static_cast<const dtNavMesh&>(*mesh).getTile(0));
+    std::mt19937 random(9);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    for (int i = 0; i < tile->header->vertCount; ++i) tile->verts[i * 3 + 1] = uniform(-0.5f, 0.5f);
+    for (int i = 0; i < tile->header->detailVertCount; ++i) tile->detailVerts[i * 3 + 1] = uniform(-0.5f, 0.5f);
+    std::unique_ptr<dtNavMeshQuery, QueryFree> query(dtAllocNavMeshQuery());
+    ASSERT_TRUE(dtStatusSucceed(query->init(mesh.get(), 512)));
+    const dtQueryFilter filter;
+    engine::CornerSearch ours;
+    ours.init(*mesh);
+    dtPathCorridor theirs, moved;
+    ASSERT_TRUE(theirs.init(256) && moved.init(256));  // room for all a surface search visits
+    std::vector<dtPolyRef> scratch(256);
+    const dtPolyRef base = mesh->getPolyRefBase(tile);
+    int sloped = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int ip = static_cast<int>(random() % static_cast<unsigned>(tile->header->polyCount));
+        const dtPolyRef ref = base | static_cast<dtPolyRef>(ip);
+        const dtPoly& poly = tile->polys[ip];
+        float from[3], to[3];
+        dtVcopy(from, &tile->verts[poly.verts[0] * 3]);
+        if (round % 3 == 0) {
+            boundaryPoint(*mesh, ref, random, to);
+        } else {  // a point of a fan triangle of the polygon
+            const int k = 1 + static_cast<int>(random() % static_cast<unsigned>(poly.vertCount - 2));
+            const float a = uniform(0.0f, 1.0f), b = uniform(0.0f, 1.0f - a);
+            const float* v0 = &tile->verts[poly.verts[0] * 3];
+            const float* v1 = &tile->verts[poly.verts[k] * 3];
+            const float* v2 = &tile->verts[poly.verts[k + 1] * 3];
+            for (int c = 0; c < 3; ++c) to[c] = v0[c] + a * (v1[c] - v0[c]) + b * (v2[c] - v0[c]);
+        }
+        to[1] += uniform(-1.0f, 1.0f);
+        for (dtPathCorridor* c : {&theirs, &moved}) c->reset(ref, from);
+        theirs.movePosition(to, query.get(), &filter);
+        engine::moveCorridor(moved, to, ours, *query, filter, 256, scratch);
+        ASSERT_EQ(std::memcmp(moved.getPos(), theirs.getPos(), sizeof(float) * 3), 0) << "round " << round;
+        ASSERT_EQ(moved.getFirstPoly(), theirs.getFirstPoly()) << "round " << round;
+        sloped += theirs.getPos()[1] != 0.0f;
+    }
+    EXPECT_GT(sloped, 2000);
+}
