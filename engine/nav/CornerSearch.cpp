@@ -170,6 +170,18 @@ int CornerSearch::pullString(const dtPolyRef* path, int pathSize, const Polygon&
         int rightIndex = 0;
         dtPolyRef leftRef = path[0];
         dtPolyRef rightRef = path[0];
+        // One side crossed the other: the corner of the side crossed is the new apex, the pull
+        // starts again from it. False once the corner list is done.
+        auto restartAt = [&](const float* corner, int cornerIndex, dtPolyRef cornerRef) {
+            dtVcopy(apex, corner);
+            apexIndex = cornerIndex;
+            if (!corners.add(apex, cornerRef ? 0 : DT_STRAIGHTPATH_END, cornerRef)) return false;
+            dtVcopy(portalLeft, apex);
+            dtVcopy(portalRight, apex);
+            leftIndex = apexIndex;
+            rightIndex = apexIndex;
+            return true;
+        };
         const Polygon* at = &first;  // the polygon of path[atIndex]
         int atIndex = 0;
         for (int i = 0; i < pathSize; ++i) {
@@ -205,14 +217,7 @@ int CornerSearch::pullString(const dtPolyRef* path, int pathSize, const Polygon&
                     rightRef = (i + 1 < pathSize) ? path[i + 1] : 0;
                     rightIndex = i;
                 } else {
-                    // The right side crossed the left one: its corner is the next apex.
-                    dtVcopy(apex, portalLeft);
-                    apexIndex = leftIndex;
-                    if (!corners.add(apex, leftRef ? 0 : DT_STRAIGHTPATH_END, leftRef)) return corners.count;
-                    dtVcopy(portalLeft, apex);
-                    dtVcopy(portalRight, apex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
+                    if (!restartAt(portalLeft, leftIndex, leftRef)) return corners.count;
                     i = apexIndex;
                     continue;
                 }
@@ -224,13 +229,7 @@ int CornerSearch::pullString(const dtPolyRef* path, int pathSize, const Polygon&
                     leftRef = (i + 1 < pathSize) ? path[i + 1] : 0;
                     leftIndex = i;
                 } else {
-                    dtVcopy(apex, portalRight);
-                    apexIndex = rightIndex;
-                    if (!corners.add(apex, rightRef ? 0 : DT_STRAIGHTPATH_END, rightRef)) return corners.count;
-                    dtVcopy(portalLeft, apex);
-                    dtVcopy(portalRight, apex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
+                    if (!restartAt(portalRight, rightIndex, rightRef)) return corners.count;
                     i = apexIndex;
                     continue;
                 }
