@@ -151,6 +151,19 @@ void Physics::applyMass(BodyLink& link) {
     link.body->SetMassData(&data);
 }
 
+// Inlined: placeLink calls it for every move.
+[[gnu::always_inline]] inline void Physics::updateBounds(BodyLink& link) {
+    for (Collider* c : link.colliders) {
+        ColliderVolume* volume = c->volume_;
+        if (!volume) continue;
+        volume->updateBounds();
+        const b2AABB& bounds = volume->bounds;
+        broadPhase_.set(volume->slot, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x,
+                        bounds.upperBound.y);
+    }
+    pairsCurrent_ = false;
+}
+
 // Takes the transform's pose when it changed since the last sync (or when forced). Box2D hears of
 // it only when it matters there: dynamic bodies (a teleport) and followers with solid volumes.
 // Inlined: the loop over every link calls it for each, and most have not moved.
@@ -178,18 +191,6 @@ void Physics::placeLink(BodyLink& link, float x, float z, float yaw, bool force)
 void Physics::takeBodyPose(BodyLink& link) {
     link.pose = link.body->GetTransform();
     updateBounds(link);
-}
-
-void Physics::updateBounds(BodyLink& link) {
-    for (Collider* c : link.colliders) {
-        ColliderVolume* volume = c->volume_;
-        if (!volume) continue;
-        volume->updateBounds();
-        const b2AABB& bounds = volume->bounds;
-        broadPhase_.set(volume->slot, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x,
-                        bounds.upperBound.y);
-    }
-    pairsCurrent_ = false;
 }
 
 void Physics::sortVolumes() {

@@ -148,7 +148,7 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
     reach.lowerBound.Set(center.x - radius, center.z - radius);
     reach.upperBound.Set(center.x + radius, center.z + radius);
     const auto accept = [&](const ColliderVolume& volume) {
-        const GameObject& object = volume.collider->gameObject();
+        const GameObject& object = *volume.object;
         if ((layerMask & PhysicsLayers::bit(object.layer())) == 0 || !objectIsLive(object)) return;
         bool overlaps;
         if (volume.isCircle) {  // shapesOverlap of two circles, the volume's centre at hand
