@@ -72,8 +72,9 @@ void boundaryPoint(const dtNavMesh& mesh, dtPolyRef ref, std::mt19937& random, f
 TEST(BattlefieldCorners, TheCrowdsCornersAndMovesAreWhatDetoursCorridorFindsAndDoes) {
     const std::vector<std::pair<std::string, engine::NavMeshSource>> fields = {
         {"battlefield", content::battlefieldNavMeshSource()}, {"pillars", pillarField()}};
-    for (const auto& [name, source] : fields) {
-        SCOPED_TRACE(name);
+    for (const auto& field : fields) {
+        const engine::NavMeshSource& source = field.second;  // a plain name: lambdas below capture it
+        SCOPED_TRACE(field.first);
         std::string error;
         engine::DetourNavMeshPtr mesh = engine::buildDetourNavMesh(source, error);
         ASSERT_TRUE(mesh) << error;
@@ -82,7 +83,7 @@ TEST(BattlefieldCorners, TheCrowdsCornersAndMovesAreWhatDetoursCorridorFindsAndD
         const dtQueryFilter filter;
         engine::CornerSearch ours;
         ours.init(*mesh);
-        std::mt19937 random(name.size());
+        std::mt19937 random(field.first.size());
         auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
         auto onMesh = [&](float* out) {
             const float p[3] = {uniform(source.minX, source.maxX), 0.0f, uniform(source.minZ, source.maxZ)};
