@@ -25,9 +25,13 @@ std::string loadedLibraries(const std::string& program) {
 
 TEST(WindowProgram, OnlyTheWindowProgramLoadsTheWindowLibraries) {
     const std::string headless = loadedLibraries(STICK_LEGION_BINARY);
-    EXPECT_NE(headless.find("libsqlite3"), std::string::npos) << headless;
+    EXPECT_NE(headless.find("libbox2d"), std::string::npos) << headless;
     for (const char* windowLibrary : {"libSDL2", "libOpenGL", "libGL", "libX11", "libpng", "libasound", "libpulse"}) {
         EXPECT_EQ(headless.find(windowLibrary), std::string::npos) << windowLibrary << " in\n" << headless;
+    }
+    // Linked from their static libraries: loading each shared one costs every process before main().
+    for (const char* staticLibrary : {"libsqlite3", "libpugixml", "libcrypto"}) {
+        EXPECT_EQ(headless.find(staticLibrary), std::string::npos) << staticLibrary << " in\n" << headless;
     }
     const std::string window = loadedLibraries(STICK_LEGION_WINDOW_BINARY);
     EXPECT_NE(window.find("libSDL2"), std::string::npos) << window;

@@ -35,7 +35,7 @@ if grep -E 'tests$|bench|stick-legion-icon|\.a$|/include/' <<<"$contents"; then 
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for library in libsdl2 libsqlite3 libpng16 libbox2d fonts-dejavu-core libgl1-mesa-dri; do
+for library in libsdl2 libpng16 libbox2d librecast1 fonts-dejavu-core libgl1-mesa-dri; do
   grep -q "$library" <<<"$depends" || fail "Depends names no $library"
 done
 [[ "$(dpkg-deb -f "$deb" Package)" == stick-legion ]] || fail "the package is not named stick-legion"
