@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/LoneBodyStep.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PlaneMapping.h"
 
@@ -501,12 +502,21 @@ void Physics::simulate(float deltaTime) {
     const int subSteps = subStepCount(deltaTime);
     if (!dynamicLinks_.empty()) {  // without dynamic bodies nothing in Box2D moves
         const float subStep = deltaTime / static_cast<float>(subSteps);
-        // Without a solid volume (a fixture) or a joint there is no constraint to solve: each
-        // velocity iteration would do nothing.
+        // Without a solid volume (a fixture) or a joint nothing touches: Box2D would only move each
+        // body by itself, which stepLoneBodies does as it would.
         const bool constrained = world_->GetProxyCount() > 0 || world_->GetJointCount() > 0;
-        const int velocityIterations = constrained ? kVelocityIterations : 0;
+        world_->loneBodies.clear();
+        if (!constrained) {
+            for (const BodyLink* link : dynamicLinks_) world_->loneBodies.push_back(link->body);
+        }
+        const LoneBodyStep lone{subStep, world_->GetGravity(), kPositionIterations, world_->GetAllowSleeping(),
+                                world_->GetAutoClearForces()};
         for (int i = 0; i < subSteps; ++i) {
-            world_->Step(subStep, velocityIterations, kPositionIterations);
+            if (constrained) {
+                world_->Step(subStep, kVelocityIterations, kPositionIterations);
+            } else {
+                stepLoneBodies(world_->loneBodies, lone);
+            }
             for (BodyLink* link : sweptLinks_) link->path.push_back(link->body->GetPosition());
         }
         for (BodyLink* link : dynamicLinks_) writeBack(*link, deltaTime);

@@ -62,6 +62,7 @@ struct BodyLink {
 // The Box2D world of the physics system.
 struct Physics::World : b2World {
     using b2World::b2World;
+    std::vector<b2Body*> loneBodies;  // the dynamic bodies of a step without fixtures or joints (scratch)
 };
 
 // A live collider's shape in the body's frame, and its bounds at the body's pose.
