@@ -35,23 +35,20 @@ bool hasOffMeshLinks(const dtNavMesh& mesh) {
     return false;
 }
 
-// Inserts by distance into the nearest-first list of at most `max`, a tie after those present.
-int insertNeighbour(int slot, float distanceSquared, CrowdNeighbour* list, int count, int max) {
-    CrowdNeighbour* at = nullptr;
-    if (count == 0) {
-        at = &list[0];
-    } else if (distanceSquared >= list[count - 1].distanceSquared) {
+// Inserts by distance into the nearest-first list of at most `max`: before the first one as far or
+// farther, or after the last when as far as that (the last of a full list drops out).
+inline int insertNeighbour(int slot, float distanceSquared, CrowdNeighbour* list, int count, int max) {
+    int at = count;
+    if (count > 0 && distanceSquared >= list[count - 1].distanceSquared) {
         if (count >= max) return count;
-        at = &list[count];
     } else {
-        int i = 0;
-        while (i < count && distanceSquared > list[i].distanceSquared) ++i;
-        const int moved = std::min(count - i, max - (i + 1));
-        if (moved > 0) std::memmove(&list[i + 1], &list[i], sizeof(CrowdNeighbour) * static_cast<std::size_t>(moved));
-        at = &list[i];
+        at = std::min(count, max - 1);
+        while (at > 0 && list[at - 1].distanceSquared >= distanceSquared) {
+            list[at] = list[at - 1];
+            --at;
+        }
     }
-    at->slot = slot;
-    at->distanceSquared = distanceSquared;
+    list[at] = CrowdNeighbour{slot, distanceSquared};
     return std::min(count + 1, max);
 }
 
@@ -368,28 +365,25 @@ void Crowd::findNeighbours() {
     grid_.clear();
     for (const int slot : active_) {
         const CrowdAgent& ag = agent(slot);
-        const float r = ag.params.radius;
-        grid_.add(static_cast<unsigned short>(slot), ag.npos[0] - r, ag.npos[2] - r, ag.npos[0] + r, ag.npos[2] + r);
+        grid_.add(static_cast<unsigned short>(slot), ag.npos[0], ag.npos[2], ag.params.radius);
     }
-    unsigned short ids[kGridCandidates];
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);
         if (ag.state != CrowdAgentState::Walking) continue;
         const float range = ag.params.collisionQueryRange;
-        const int found = grid_.query(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range,
-                                      ids, kGridCandidates);
+        const float rangeSquared = dtSqr(range);
         int count = 0;
-        for (int i = 0; i < found; ++i) {
-            if (ids[i] == slot) continue;
-            const CrowdAgent& other = agent(ids[i]);
-            float diff[3];
-            dtVsub(diff, ag.npos, other.npos);
-            if (std::fabs(diff[1]) >= (ag.params.height + other.params.height) / 2.0f) continue;
-            diff[1] = 0.0f;
-            const float distanceSquared = dtVlenSqr(diff);
-            if (distanceSquared > dtSqr(range)) continue;
-            count = insertNeighbour(ids[i], distanceSquared, ag.neighbours, count, CrowdAgent::kMaxNeighbours);
-        }
+        grid_.forEachFound(ag.npos[0], ag.npos[2], range, kGridCandidates, [&](unsigned short id, float x, float z) {
+            if (id == slot) return;
+            // The squared length of the offset with its height left out, (dx, 0, dz).
+            const float dx = ag.npos[0] - x;
+            const float dz = ag.npos[2] - z;
+            const float distanceSquared = dx * dx + dz * dz;
+            if (distanceSquared > rangeSquared) return;
+            const CrowdAgent& other = agent(id);
+            if (std::fabs(ag.npos[1] - other.npos[1]) >= (ag.params.height + other.params.height) / 2.0f) return;
+            count = insertNeighbour(id, distanceSquared, ag.neighbours, count, CrowdAgent::kMaxNeighbours);
+        });
         ag.neighbourCount = count;
     }
 }

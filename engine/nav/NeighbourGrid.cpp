@@ -1,9 +1,12 @@
 #include "engine/nav/NeighbourGrid.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <recastnavigation/DetourProximityGrid.h>
 
@@ -16,6 +19,12 @@ void freeProximityGrid(dtProximityGrid* grid) { dtFreeProximityGrid(grid); }
 // dtProximityGrid keeps cell coordinates as shorts: a cell beyond them is never found again.
 bool fitsShort(int v) { return v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max(); }
 
+int floorToInt(float v) {
+    if (!(std::fabs(v) < 2147483648.0f)) return std::numeric_limits<int>::min();
+    const int truncated = static_cast<int>(v);
+    return truncated - (v < static_cast<float>(truncated) ? 1 : 0);
+}
+
 }  // namespace
 
 NeighbourGrid::NeighbourGrid() : sparse_(nullptr, freeProximityGrid) {}
@@ -26,8 +35,11 @@ bool NeighbourGrid::init(int capacity, float cellSize, int maxId) {
     capacity_ = capacity;
     cellSize_ = cellSize;
     invCellSize_ = 1.0f / cellSize;
-    seen_.assign(static_cast<std::size_t>(maxId), 0u);
-    stamp_ = 0;
+    maxId_ = maxId;
+    sparseIds_.assign(static_cast<std::size_t>(maxId), 0);
+    points_.assign(2 * static_cast<std::size_t>(maxId), 0.0f);
+    boxes_.reserve(static_cast<std::size_t>(maxId));
+    entries_.reserve(static_cast<std::size_t>(capacity));
     sparse_.reset();
     clear();
     return true;
@@ -38,12 +50,32 @@ void NeighbourGrid::clear() {
     laidOut_ = false;
 }
 
-void NeighbourGrid::add(unsigned short id, float minX, float minZ, float maxX, float maxZ) {
-    boxes_.push_back(Box{id, minX, minZ, maxX, maxZ, cellOf(minX), cellOf(minZ), cellOf(maxX), cellOf(maxZ)});
-    laidOut_ = false;
+NeighbourGrid::Cells NeighbourGrid::cellsOf(float x, float z, float half) const {
+#if defined(__SSE2__)
+    // The four bounds at once, each rounded as alone; the floors from truncation, one less where
+    // that rounded up.
+    const __m128 bounds = _mm_add_ps(_mm_set_ps(z, x, z, x), _mm_set_ps(half, half, -half, -half));
+    const __m128 scaled = _mm_mul_ps(bounds, _mm_set1_ps(invCellSize_));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), scaled);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(2147483648.0f))) == 0xf) {
+        const __m128i truncated = _mm_cvttps_epi32(scaled);
+        const __m128i roundedUp = _mm_castps_si128(_mm_cmplt_ps(scaled, _mm_cvtepi32_ps(truncated)));
+        Cells cells;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&cells), _mm_add_epi32(truncated, roundedUp));
+        return cells;
+    }
+#endif
+    return Cells{floorToInt((x - half) * invCellSize_), floorToInt((z - half) * invCellSize_),
+                 floorToInt((x + half) * invCellSize_), floorToInt((z + half) * invCellSize_)};
 }
 
-int NeighbourGrid::cellOf(float v) const { return static_cast<int>(std::floor(v * invCellSize_)); }
+void NeighbourGrid::add(unsigned short id, float x, float z, float half) {
+    const Cells cells = cellsOf(x, z, half);
+    boxes_.push_back(Box{cells.x0, cells.z0, cells.x1, cells.z1, x, z, half, id});
+    points_[2u * id] = x;
+    points_[2u * id + 1u] = z;
+    laidOut_ = false;
+}
 
 void NeighbourGrid::layOut() const {
     laidOut_ = true;
@@ -52,48 +84,46 @@ void NeighbourGrid::layOut() const {
 }
 
 bool NeighbourGrid::layOutDense() const {
-    minX_ = minZ_ = std::numeric_limits<int>::max();
-    maxX_ = maxZ_ = std::numeric_limits<int>::min();
+    int minX = std::numeric_limits<int>::max(), minZ = std::numeric_limits<int>::max();
+    int maxX = std::numeric_limits<int>::min(), maxZ = std::numeric_limits<int>::min();
     for (const Box& box : boxes_) {
-        const int x0 = box.x0, z0 = box.z0, x1 = box.x1, z1 = box.z1;
-        if (!fitsShort(x0) || !fitsShort(z0) || !fitsShort(x1) || !fitsShort(z1)) return false;
-        if (x0 > x1 || z0 > z1) continue;  // covers no cell
-        minX_ = std::min(minX_, x0);
-        minZ_ = std::min(minZ_, z0);
-        maxX_ = std::max(maxX_, x1);
-        maxZ_ = std::max(maxZ_, z1);
+        if (!fitsShort(box.x0) || !fitsShort(box.z0) || !fitsShort(box.x1) || !fitsShort(box.z1)) return false;
+        if (box.x0 > box.x1 || box.z0 > box.z1) continue;  // covers no cell
+        minX = std::min(minX, box.x0);
+        minZ = std::min(minZ, box.z0);
+        maxX = std::max(maxX, box.x1);
+        maxZ = std::max(maxZ, box.z1);
     }
-    cellStart_.clear();
-    cellIds_.clear();
-    if (minX_ > maxX_) {  // nothing to find
+    heads_.clear();
+    entries_.clear();
+    minX_ = minX, minZ_ = minZ, maxX_ = maxX, maxZ_ = maxZ;
+    if (minX > maxX) {  // nothing to find
         maxX_ = minX_ - 1;
         width_ = 0;
         return true;
     }
-    const std::int64_t width = static_cast<std::int64_t>(maxX_) - minX_ + 1;
-    const std::int64_t cells = width * (static_cast<std::int64_t>(maxZ_) - minZ_ + 1);
+    const std::int64_t width = static_cast<std::int64_t>(maxX) - minX + 1;
+    const std::int64_t cells = width * (static_cast<std::int64_t>(maxZ) - minZ + 1);
     if (cells > kMaxDenseCells) return false;
     width_ = static_cast<int>(width);
 
-    // The cell entries the capacity lets in, in the order added; then each cell is filled from its
-    // end, so that it lists its agents latest-added first.
-    placed_.clear();
-    cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
+    // The cell entries the capacity lets in, in the order added, each at the head of its cell's
+    // chain, so that a cell lists its agents latest-added first.
+    heads_.assign(static_cast<std::size_t>(cells), -1);
+    int* heads = heads_.data();
+    int count = 0;
     for (const Box& box : boxes_) {
         for (int z = box.z0; z <= box.z1; ++z) {
-            const int row = (z - minZ_) * width_ - minX_;
-            for (int x = box.x0; x <= box.x1 && static_cast<int>(placed_.size()) < capacity_; ++x) {
-                const int cell = row + x;
-                placed_.push_back(Placed{cell, box.id});
-                ++cellStart_[static_cast<std::size_t>(cell) + 1];
+            const int row = (z - minZ) * width_ - minX;
+            const unsigned char up = z > box.z0 ? kCoversUp : 0;
+            for (int x = box.x0; x <= box.x1; ++x) {
+                if (count >= capacity_) return true;
+                int& head = heads[row + x];
+                entries_.push_back(
+                    Entry{box.x, box.z, box.id, static_cast<unsigned char>(up | (x > box.x0 ? kCoversLeft : 0)), head});
+                head = count++;
             }
         }
-    }
-    for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-    cellIds_.resize(placed_.size());
-    fill_.assign(cellStart_.begin() + 1, cellStart_.end());
-    for (const Placed& entry : placed_) {
-        cellIds_[static_cast<std::size_t>(--fill_[static_cast<std::size_t>(entry.cell)])] = entry.id;
     }
     return true;
 }
@@ -107,33 +137,13 @@ void NeighbourGrid::layOutSparse() const {
         }
     }
     sparse_->clear();
-    for (const Box& box : boxes_) sparse_->addItem(box.id, box.minX, box.minZ, box.maxX, box.maxZ);
+    for (const Box& box : boxes_) {
+        sparse_->addItem(box.id, box.x - box.half, box.z - box.half, box.x + box.half, box.z + box.half);
+    }
 }
 
-int NeighbourGrid::query(float minX, float minZ, float maxX, float maxZ, unsigned short* ids, int maxIds) const {
-    if (!laidOut_) layOut();
-    if (!dense_) return sparse_ ? sparse_->queryItems(minX, minZ, maxX, maxZ, ids, maxIds) : 0;
-    const int x0 = std::max(cellOf(minX), minX_), x1 = std::min(cellOf(maxX), maxX_);
-    const int z0 = std::max(cellOf(minZ), minZ_), z1 = std::min(cellOf(maxZ), maxZ_);
-    if (++stamp_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), 0u);
-        stamp_ = 1;
-    }
-    int n = 0;
-    for (int z = z0; z <= z1; ++z) {
-        const int row = (z - minZ_) * width_ - minX_;
-        for (int x = x0; x <= x1; ++x) {
-            const std::size_t cell = static_cast<std::size_t>(row + x);
-            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const unsigned short id = cellIds_[static_cast<std::size_t>(k)];
-                if (seen_[id] == stamp_) continue;
-                if (n >= maxIds) return n;
-                seen_[id] = stamp_;
-                ids[n++] = id;
-            }
-        }
-    }
-    return n;
+int NeighbourGrid::querySparse(float x, float z, float half, unsigned short* ids, int maxIds) const {
+    return sparse_ ? sparse_->queryItems(x - half, z - half, x + half, z + half, ids, maxIds) : 0;
 }
 
 }  // namespace engine

@@ -1,16 +1,23 @@
 #pragma once
 // The crowd's neighbour search: which agents' boxes touch the cells a query box covers, in the
 // exact order (and with the exact cut-offs) of Detour's dtProximityGrid, whose answers the crowd's
-// steering has always been built on, but without its hashing and bucket chains.
+// steering has always been built on, but without its hashing, bucket chains and id lists.
 //
-// Each step the crowd adds every agent's box once (ids in order), then queries. An added box is
-// recorded in every grid cell it covers, at most `capacity` cell entries per step in all (later
-// ones are dropped). A query walks the cells of its box row by row (z, then x), each cell's agents
-// latest-added first, and returns each id once, stopping at `maxIds`.
+// Each step the crowd adds every agent once (each id at most once between clears), a square box
+// around its position, then queries squares around positions. An added box is recorded in every
+// grid cell it covers, at most `capacity` cell entries per step in all (later ones are dropped).
+// A query walks the cells of its box row by row (z, then x), each cell's agents latest-added
+// first, and yields each id once, with the position it was added at, stopping at `maxIds`.
 //
-// The cells in use are laid out densely between the smallest and largest cell touched; a crowd
-// spread absurdly far apart (more than kMaxDenseCells cells) is handed to dtProximityGrid itself.
+// The cells in use are laid out densely between the smallest and largest cell touched, each with
+// the chain of its entries; a crowd spread absurdly far apart (more than kMaxDenseCells cells) is
+// handed to dtProximityGrid itself. An id is yielded at its box's first cell within the query's
+// cells (the first in row order of the rectangle both cover), so no list of those already yielded
+// is kept: a box cut short by the capacity keeps a row-order prefix of its cells, which holds that
+// cell or none of the query's cells at all. Each entry carries its agent's position, so that the
+// crowd's distance test reads nothing else.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,42 +37,97 @@ public:
     // Ids added later must be below maxId.
     bool init(int capacity, float cellSize, int maxId);
     void clear();
-    void add(unsigned short id, float minX, float minZ, float maxX, float maxZ);
-    int query(float minX, float minZ, float maxX, float maxZ, unsigned short* ids, int maxIds) const;
+    // The box from (x - half, z - half) to (x + half, z + half).
+    void add(unsigned short id, float x, float z, float half);
+
+    // Calls found(id, x, z) for each id the query box from (x - half, z - half) to
+    // (x + half, z + half) yields, in order, with the position it was added at; the number of them.
+    template <class Found>
+    int forEachFound(float x, float z, float half, int maxIds, Found&& found) const;
+    int query(float x, float z, float half, unsigned short* ids, int maxIds) const {
+        int n = 0;
+        return forEachFound(x, z, half, maxIds, [&](unsigned short id, float, float) { ids[n++] = id; });
+    }
 
 private:
     struct Box {
-        unsigned short id;
-        float minX, minZ, maxX, maxZ;
         int x0, z0, x1, z1;  // the cells covered
+        float x, z, half;
+        unsigned short id;
+    };
+    static constexpr unsigned char kCoversLeft = 1;  // the box covers the cell before in its row too
+    static constexpr unsigned char kCoversUp = 2;    // and the cell before in its column
+    struct Entry {
+        float x, z;
+        unsigned short id;
+        unsigned char covers;
+        int next;  // the cell's next entry, -1 at the end
+    };
+    struct Cells {
+        int x0, z0, x1, z1;
     };
 
-    int cellOf(float v) const;
+    // The cells of the box from (x - half, z - half) to (x + half, z + half): the floors of its
+    // bounds over the cell size, and for a bound beyond an int's reach (or not a number) the
+    // smallest int, as the processor's conversion gives it.
+    Cells cellsOf(float x, float z, float half) const;
     void layOut() const;
     bool layOutDense() const;
     void layOutSparse() const;
+    int querySparse(float x, float z, float half, unsigned short* ids, int maxIds) const;
 
     float cellSize_ = 0.0f;
     float invCellSize_ = 0.0f;
     int capacity_ = 0;
-    std::vector<Box> boxes_;  // this step's boxes, in the order added
+    int maxId_ = 0;
+    std::vector<Box> boxes_;     // this step's boxes, in the order added
+    std::vector<float> points_;  // x and z of each id added
 
-    // Built from entries_ at the first query after an add.
+    // Built from boxes_ at the first query after an add.
     mutable bool laidOut_ = true;
     mutable bool dense_ = true;
     mutable int minX_ = 0, minZ_ = 0, maxX_ = -1, maxZ_ = -1;  // the cells in use
     mutable int width_ = 0;
-    mutable std::vector<int> cellStart_;           // entries of cell c: cellIds_[cellStart_[c] .. cellStart_[c+1])
-    mutable std::vector<unsigned short> cellIds_;  // per cell, latest added first
-    struct Placed {
-        int cell;
-        unsigned short id;
-    };
-    mutable std::vector<Placed> placed_;  // scratch of the lay-out
-    mutable std::vector<int> fill_;
-    mutable std::vector<unsigned> seen_;  // query stamp of each id, to return it once
-    mutable unsigned stamp_ = 0;
+    mutable std::vector<int> heads_;  // per cell: its latest entry, -1 for none
+    mutable std::vector<Entry> entries_;
+    mutable std::vector<unsigned short> sparseIds_;
     mutable std::unique_ptr<dtProximityGrid, void (*)(dtProximityGrid*)> sparse_;
 };
+
+template <class Found>
+int NeighbourGrid::forEachFound(float x, float z, float half, int maxIds, Found&& found) const {
+    if (!laidOut_) layOut();
+    if (!dense_) {
+        const int n = querySparse(x, z, half, sparseIds_.data(), std::min(maxIds, maxId_));
+        for (int i = 0; i < n; ++i) {
+            const unsigned short id = sparseIds_[static_cast<std::size_t>(i)];
+            found(id, points_[2u * id], points_[2u * id + 1u]);
+        }
+        return n;
+    }
+    const Cells q = cellsOf(x, z, half);
+    const int x0 = std::max(q.x0, minX_), x1 = std::min(q.x1, maxX_);
+    const int z0 = std::max(q.z0, minZ_), z1 = std::min(q.z1, maxZ_);
+    const int* heads = heads_.data();
+    const Entry* entries = entries_.data();
+    int n = 0;
+    for (int cz = z0; cz <= z1; ++cz) {
+        const int row = (cz - minZ_) * width_ - minX_;
+        const unsigned char rowRepeats = cz > q.z0 ? kCoversUp : 0;
+        for (int cx = x0; cx <= x1; ++cx) {
+            // An entry whose box covers an earlier cell of the query was found there.
+            const unsigned char repeats = rowRepeats | (cx > q.x0 ? kCoversLeft : 0);
+            for (int k = heads[row + cx]; k >= 0;) {
+                const Entry& entry = entries[k];
+                k = entry.next;
+                if (entry.covers & repeats) continue;
+                if (n >= maxIds) return n;
+                ++n;
+                found(entry.id, entry.x, entry.z);
+            }
+        }
+    }
+    return n;
+}
 
 }  // namespace engine

@@ -315,12 +315,14 @@ TEST(NeighbourGrid, YieldsWhatDetoursProximityGridYieldsInTheSameOrder) {
         for (int pass = 0; pass < 2; ++pass) {  // cleared and filled again
             ours.clear();
             theirs->clear();
+            std::vector<float> addedAt(2 * static_cast<std::size_t>(agents));
             for (int id = 0; id < agents; ++id) {
                 float x = uniform(-spread, spread);
                 float z = uniform(-spread, spread);
                 if (id % 7 == 0) x = cellSize * static_cast<float>(static_cast<int>(x / cellSize));  // on an edge
                 const float r = round % 6 == 0 ? uniform(0.0f, 2.0f * cellSize) : 0.3f;
-                ours.add(static_cast<unsigned short>(id), x - r, z - r, x + r, z + r);
+                ours.add(static_cast<unsigned short>(id), x, z, r);
+                addedAt[2 * id] = x, addedAt[2 * id + 1] = z;
                 theirs->addItem(static_cast<unsigned short>(id), x - r, z - r, x + r, z + r);
             }
             for (int q = 0; q < 40; ++q) {
@@ -328,12 +330,16 @@ TEST(NeighbourGrid, YieldsWhatDetoursProximityGridYieldsInTheSameOrder) {
                 const float z = uniform(-spread * 1.5f, spread * 1.5f);
                 const float range = q % 10 == 0 ? uniform(0.0f, 10.0f) : uniform(0.5f, 2.0f);
                 const int maxIds = q % 3 == 0 ? 32 : 1 + static_cast<int>(random() % 64);
-                unsigned short a[64];
+                std::vector<unsigned short> a;
+                bool wherever = true;  // each found at the position it was added at
+                ours.forEachFound(x, z, range, maxIds, [&](unsigned short id, float at, float atZ) {
+                    a.push_back(id);
+                    wherever = wherever && at == addedAt[2 * id] && atZ == addedAt[2 * id + 1];
+                });
                 unsigned short b[64];
-                const int na = ours.query(x - range, z - range, x + range, z + range, a, maxIds);
                 const int nb = theirs->queryItems(x - range, z - range, x + range, z + range, b, maxIds);
-                ASSERT_EQ(std::vector<unsigned short>(a, a + na), std::vector<unsigned short>(b, b + nb))
-                    << "round " << round << " query " << q;
+                ASSERT_EQ(a, std::vector<unsigned short>(b, b + nb)) << "round " << round << " query " << q;
+                ASSERT_TRUE(wherever) << "round " << round << " query " << q;
             }
         }
     }
@@ -343,15 +349,15 @@ TEST(NeighbourGrid, FarApartCrowdsAndEmptyOnesStillAnswer) {
     engine::NeighbourGrid grid;
     ASSERT_TRUE(grid.init(64, 1.5f, 8));
     unsigned short ids[8];
-    EXPECT_EQ(grid.query(-1.0f, -1.0f, 1.0f, 1.0f, ids, 8), 0);
-    grid.add(0, -0.3f, -0.3f, 0.3f, 0.3f);
-    grid.add(1, 1e6f, 1e6f, 1e6f + 0.6f, 1e6f + 0.6f);  // beyond a dense layout, and Detour's shorts
-    grid.add(2, 0.1f, 0.1f, 0.7f, 0.7f);
-    ASSERT_EQ(grid.query(-1.0f, -1.0f, 1.0f, 1.0f, ids, 8), 2);
+    EXPECT_EQ(grid.query(0.0f, 0.0f, 1.0f, ids, 8), 0);
+    grid.add(0, 0.0f, 0.0f, 0.3f);
+    grid.add(1, 1e6f, 1e6f, 0.3f);  // beyond a dense layout, and Detour's shorts
+    grid.add(2, 0.4f, 0.4f, 0.3f);
+    ASSERT_EQ(grid.query(0.0f, 0.0f, 1.0f, ids, 8), 2);
     EXPECT_EQ(ids[0], 0) << "cell (-1, -1) first";
     EXPECT_EQ(ids[1], 2);
     grid.clear();
-    grid.add(3, 0.0f, 0.0f, 0.5f, 0.5f);
-    ASSERT_EQ(grid.query(-1.0f, -1.0f, 1.0f, 1.0f, ids, 8), 1);
+    grid.add(3, 0.25f, 0.25f, 0.25f);
+    ASSERT_EQ(grid.query(0.0f, 0.0f, 1.0f, ids, 8), 1);
     EXPECT_EQ(ids[0], 3);
 }
