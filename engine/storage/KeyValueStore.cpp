@@ -39,11 +39,18 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 // Marks files written by this store ("KVST"); setting it at open is also the write probe.
-constexpr const char* kWriteProbe =
+constexpr int kApplicationId = 1263948628;
+const std::string kWriteProbe =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);"
-    "PRAGMA application_id = 1263948628;"
+    "PRAGMA application_id = " +
+    std::to_string(kApplicationId) +
+    ";"
     "COMMIT;";
+// A file already marked and holding the table takes the write lock only: rewriting the mark
+// would leave a page in the log for the closing checkpoint to sync (three fsyncs, a millisecond
+// or more, in a process that may write nothing else).
+constexpr const char* kWriteLockProbe = "BEGIN IMMEDIATE; COMMIT;";
 constexpr const char* kSelectOne = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, value FROM prefs ORDER BY key";
 constexpr const char* kUpsert =
@@ -153,6 +160,14 @@ Outcome quickCheck(sqlite3* db) {
     return {Verdict::Damaged, "integrity check failed: " + firstRow};
 }
 
+int applicationId(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &statement, nullptr) != SQLITE_OK) return 0;
+    const int id = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    return id;
+}
+
 // An empty database is fine (the table gets created); otherwise it must hold our table.
 Outcome checkSchema(sqlite3* db, bool& hasTable) {
     sqlite3_stmt* statement = nullptr;
@@ -216,8 +231,9 @@ Outcome setUp(KeyValueStore::Connection& connection, bool writable) {
         // writes only what every open writes again (a lost probe loses nothing), so it goes to the
         // log unsynced: the log's frames reach the file only in a checkpoint, which syncs the log
         // first, and the next commit's sync makes them durable together with it.
-        for (const char* sql :
-             {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = OFF", kWriteProbe, "PRAGMA synchronous = FULL"}) {
+        const bool marked = hasTable && applicationId(db) == kApplicationId;
+        for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = OFF",
+                                marked ? kWriteLockProbe : kWriteProbe.c_str(), "PRAGMA synchronous = FULL"}) {
             const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 Outcome failed = failure(db, rc);

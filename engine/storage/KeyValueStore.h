@@ -21,9 +21,10 @@ namespace engine {
 //
 // Writes are held in memory until flush(); every read sees them at once. Each flush is one
 // durable commit (WAL journal, synchronous=FULL: one fsync per flush, measured at about 0.2 ms
-// against 0.5-0.7 ms for the rollback-journal modes). Opening waits for no fsync of its own: its
-// write probe is made durable by the next flush or the closing checkpoint. Writes never flushed
-// are dropped when the store is destroyed.
+// against 0.5-0.7 ms for the rollback-journal modes). Opening waits for no fsync of its own: a file
+// already set up is only locked for writing and unlocked again (nothing is written, so closing
+// syncs nothing either), a new one's table and mark are made durable by the next flush or the
+// closing checkpoint. Writes never flushed are dropped when the store is destroyed.
 //
 // open() never throws. A damaged file is kept aside under a new name and an empty store takes its
 // place; a file that cannot be written is never moved or changed: its values are shown read-only

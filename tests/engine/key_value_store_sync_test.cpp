@@ -26,6 +26,16 @@ std::map<std::string, bool>& unsyncedFiles() {
     return files;
 }
 
+// Writes and syncs of every watched file, counted since the watch began.
+struct FileActivity {
+    int writes = 0;
+    int syncs = 0;
+};
+FileActivity& activity() {
+    static FileActivity counted;
+    return counted;
+}
+
 sqlite3_vfs* realVfs = nullptr;
 
 struct WatchedFile {
@@ -36,7 +46,10 @@ struct WatchedFile {
 
 sqlite3_file* real(sqlite3_file* file) { return reinterpret_cast<WatchedFile*>(file)->real; }
 void markWritten(sqlite3_file* file) {
-    if (const char* name = reinterpret_cast<WatchedFile*>(file)->name) unsyncedFiles()[name] = true;
+    if (const char* name = reinterpret_cast<WatchedFile*>(file)->name) {
+        unsyncedFiles()[name] = true;
+        ++activity().writes;
+    }
 }
 
 // clang-format off
@@ -57,6 +70,7 @@ const sqlite3_io_methods* watchedMethods() {
             const int rc = real(f)->pMethods->xSync(real(f), flags);
             const char* name = reinterpret_cast<WatchedFile*>(f)->name;
             if (rc == SQLITE_OK && name) unsyncedFiles()[name] = false;
+            ++activity().syncs;
             return rc;
         },
         [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
@@ -107,6 +121,7 @@ public:
         vfs_.pNext = nullptr;
         sqlite3_vfs_register(&vfs_, 1);
         unsyncedFiles().clear();
+        activity() = {};
     }
     ~SyncWatch() {
         sqlite3_vfs_unregister(&vfs_);
@@ -114,6 +129,8 @@ public:
     }
     SyncWatch(const SyncWatch&) = delete;
     SyncWatch& operator=(const SyncWatch&) = delete;
+
+    static FileActivity counted() { return activity(); }
 
     // The files with writes a power cut could still take away.
     static std::vector<std::string> unsynced() {
@@ -175,6 +192,31 @@ TEST_F(KeyValueStoreSyncTest, AcknowledgedWritesAndTheClosedFileAreSynced) {
             EXPECT_EQ(store->getInt("stars"), run + 1);
         }
         EXPECT_EQ(SyncWatch::unsynced(), Names{}) << "after opening and closing without a write";
+    }
+}
+
+// A process that only reads a save (a battle that changes nothing, prefs get) neither writes nor
+// waits for a sync: opening a file already set up only takes the write lock, to show it can.
+TEST_F(KeyValueStoreSyncTest, OpeningAndClosingASaveAlreadySetUpWritesAndSyncsNothing) {
+    const SyncWatch watch;
+    {
+        const auto store = KeyValueStore::open(file());
+        store->setInt("stars", 3);
+        ASSERT_TRUE(store->flush());
+    }
+    const FileActivity made = SyncWatch::counted();
+    EXPECT_GT(made.writes, 0) << "the watch sees the first open's set-up and the flush";
+    EXPECT_GT(made.syncs, 0);
+    for (int run = 0; run < 2; ++run) {
+        {
+            const auto store = KeyValueStore::open(file());
+            ASSERT_TRUE(store->isPersistent()) << store->problem();
+            EXPECT_EQ(store->getInt("stars"), 3);
+            store->setInt("stars", 3);  // the value it already holds
+            EXPECT_TRUE(store->flush());
+        }
+        EXPECT_EQ(SyncWatch::counted().writes, made.writes) << "run " << run;
+        EXPECT_EQ(SyncWatch::counted().syncs, made.syncs) << "run " << run;
     }
 }
 
