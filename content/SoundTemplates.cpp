@@ -107,8 +107,11 @@ void makeSilentBattleClips() {
     auto& made = madeClips();
     for (const Voice& voice : kVoices) {
         if (made.count(voice.name) > 0) continue;
-        const auto count = static_cast<std::size_t>(sampleCount(voice));
-        made.emplace(std::string(voice.name), clipOf(voice, std::make_shared<std::vector<float>>(count, 0.0f)));
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->name = std::string(voice.name);
+        clip->sampleRate = kSampleRate;
+        clip->silentSampleCount = static_cast<std::size_t>(sampleCount(voice));
+        made.emplace(std::string(voice.name), std::move(clip));
     }
 }
 

@@ -21,9 +21,9 @@ std::shared_ptr<const engine::AudioClip> battleClip(std::string_view name);
 // worker finds the clips made instead of synthesising them again (the same samples either way).
 void makeBattleClips();
 
-// Makes every battle clip not made yet as silence of the clip's length, for a process that never
-// plays a sound (the headless battle and the lab): a sound-effect object lasts as long as with the
-// synthesised clip, so the battle is the same, and no samples are synthesised.
+// Makes every battle clip not made yet as a silent clip of the same length (no samples at all), for
+// a process that never plays a sound (the headless battle and the lab): a sound-effect object
+// lasts as long as with the synthesised clip, so the battle is the same.
 void makeSilentBattleClips();
 
 // A sound-effect object: an AudioSource that plays the clip each time it is handed out, and a

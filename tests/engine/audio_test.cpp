@@ -123,4 +123,14 @@ TEST(Audio, ASourcePlaysForTheLengthOfItsClipInRealTime) {
     source->play();
     source->gameObject().setActive(false);
     EXPECT_FALSE(source->isPlaying());
+
+    // Where nothing is heard, clips are kept without their samples and last just as long.
+    const auto silentScream = std::make_shared<AudioClip>(AudioClip{"Scream", nullptr, 1000, 500});
+    EXPECT_EQ(silentScream->length(), toneClip("Scream", 0.5f)->length());
+    source->gameObject().setActive(true);
+    source->playOneShot(silentScream);
+    engine.runFrames(29);
+    EXPECT_TRUE(source->isPlaying());
+    engine.runFrames(2);
+    EXPECT_FALSE(source->isPlaying());
 }
