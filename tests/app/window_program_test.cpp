@@ -33,6 +33,11 @@ TEST(WindowProgram, OnlyTheWindowProgramLoadsTheWindowLibraries) {
     for (const char* staticLibrary : {"libsqlite3", "libpugixml", "libcrypto"}) {
         EXPECT_EQ(headless.find(staticLibrary), std::string::npos) << staticLibrary << " in\n" << headless;
     }
+    // The C++ runtime is the first library loaded (ldd lists them in the loader's order), where
+    // the loader's symbol lookups look first.
+    const std::size_t arrow = headless.find(" => ");
+    const std::size_t lineStart = headless.rfind('\n', arrow) + 1;
+    EXPECT_NE(headless.substr(lineStart, arrow - lineStart).find("libstdc++.so"), std::string::npos) << headless;
     const std::string window = loadedLibraries(STICK_LEGION_WINDOW_BINARY);
     EXPECT_NE(window.find("libSDL2"), std::string::npos) << window;
 }
