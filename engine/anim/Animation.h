@@ -1,19 +1,16 @@
 #pragma once
 // The animation system: once per frame, in FramePhase::Animation, advances every active, enabled
 // Animator in the order the animators were created, each by the game's frame time or, in
-// UnscaledTime mode, by the real frame time. Animators join it when they wake.
+// UnscaledTime mode, by the real frame time. Animators join it when they wake and leave it when
+// their object is destroyed.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-#include "engine/core/GameObject.h"
 
 namespace engine {
 
 class Animator;
 class Engine;
-class GameObject;
 
 class Animation {
 public:
@@ -22,18 +19,15 @@ public:
     Animation& operator=(const Animation&) = delete;
 
     void add(Animator& animator);
+    // An animator whose object is being destroyed: it is not stepped again.
+    void remove(const Animator& animator);
     // Animators known to the system whose objects still exist.
     std::size_t animatorCount() const;
 
 private:
     struct Entry {
         std::uint64_t serial = 0;
-        Animator* animator = nullptr;  // valid while `alive` has not expired
-        GameObject* object = nullptr;  // valid while `objectAlive` has not expired
-        std::weak_ptr<Animator> alive;
-        std::weak_ptr<GameObject> objectAlive;
-
-        bool gone() const { return objectAlive.expired() || alive.expired() || object->isDestroyed(); }
+        Animator* animator = nullptr;  // null once removed during a step
     };
 
     void step();
@@ -43,6 +37,7 @@ private:
     std::vector<Entry> entries_;  // by serial
     std::vector<Entry> joining_;  // added while stepping, merged afterwards
     bool stepping_ = false;
+    bool anyRemoved_ = false;  // an entry of entries_ was cleared during the step
 };
 
 }  // namespace engine

@@ -24,9 +24,14 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) : Anima
 }
 
 void Animator::Awake() {
-    if (registered_) return;
-    registered_ = true;
-    engine().system<Animation>().add(*this);
+    if (system_) return;
+    system_ = &engine().system<Animation>();
+    system_->add(*this);
+}
+
+void Animator::OnDestroy() {
+    if (system_) system_->remove(*this);
+    system_ = nullptr;
 }
 
 void Animator::setRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller) {

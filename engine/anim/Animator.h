@@ -21,9 +21,12 @@
 
 namespace engine {
 
+class Animation;
+
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
-class Animator : public Component {
+// Final: the animation system relies on OnDestroy to let the animator go.
+class Animator final : public Component {
 public:
     Animator();
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
@@ -58,6 +61,7 @@ public:
     float normalizedTime() const;
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     friend class Animation;
@@ -112,7 +116,7 @@ private:
     bool hasNextEvent_ = false;
     float nextEventTime_ = 0.0f;
     std::uint64_t entryCount_ = 0;  // bumped at every state entry, to notice play() from a handler
-    bool registered_ = false;
+    Animation* system_ = nullptr;   // the system stepping this animator, once awake
 };
 
 }  // namespace engine

@@ -204,6 +204,33 @@ TEST(Animation, AHandlerThatDeactivatesOrDestroysItsObjectStopsTheRest) {
     }
 }
 
+// An event handler that replaces the scene mid-step: the old scene's animators that come later
+// are not stepped, the new scene's start on the next frame.
+TEST(Animation, ASceneReplacedByAnEventHandlerStopsTheOldAnimatorsAtOnce) {
+    std::vector<Fired> log;
+    Engine engine;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->addState(clip("Shot", 1.0f, false, {{0.0f, "Go"}})).setDefaultState("Shot");
+    auto animated = [&](const std::string& name, std::function<void()> reaction) {
+        GameObject* unit = engine.createObject(name);
+        unit->addComponent<EventLog>(log, std::vector<std::string>{"Go"})->reactions()["Go"] = std::move(reaction);
+        unit->addComponent<Animator>(controller);
+    };
+    std::vector<std::string> reached;
+    engine.registerScene("one", [&](Engine&) {
+        animated("first", [&] {
+            reached.push_back("first");
+            engine.loadSceneNow("two");
+        });
+        animated("second", [&] { reached.push_back("second"); });
+    });
+    engine.registerScene("two", [&](Engine&) { animated("third", [&] { reached.push_back("third"); }); });
+    engine.loadSceneNow("one");
+    engine.runFrames(3);
+    EXPECT_EQ(reached, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(log, (std::vector<Fired>{{1, "Go"}, {2, "Go"}}));
+}
+
 TEST(Animation, ControllerSwapKeepsMatchingParametersAndEntersTheDefaultState) {
     Engine engine;
     auto initial = std::make_shared<AnimatorController>("pre-start");
