@@ -41,17 +41,23 @@ const TK_ProjectileMain::tk_projectile* TK_ProjectileMain::currentKind() const {
     return &bombList[static_cast<std::size_t>(bombType)];
 }
 
+void TK_ProjectileMain::setFiring(bool on) {
+    firing_ = on;
+    if (on) resumeUpdate();
+}
+
 void TK_ProjectileMain::Update() {
+    if (!firing_) {
+        suspendUpdate();  // the battle's guns fire through events: most never switch firing on
+        return;
+    }
     const tk_projectile* kind = currentKind();
     if (!kind) return;
-    if (kind->rapidFire) {
-        if (!firing) return;
-        if (firingTimer > kind->rapidFireCooldown + rapidFireDelay) {
-            Fire();
-            firingTimer = 0.0f;
-        }
+    if (kind->rapidFire && firingTimer > kind->rapidFireCooldown + rapidFireDelay) {
+        Fire();
+        firingTimer = 0.0f;
     }
-    if (firing) firingTimer += engine().time().deltaTime();
+    if (firing_) firingTimer += engine().time().deltaTime();
 }
 
 void TK_ProjectileMain::FireHandGun(int damage) { shoot(true, damage); }

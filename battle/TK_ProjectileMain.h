@@ -45,7 +45,6 @@ public:
     std::vector<tk_projectile> bombList;
     float rapidFireDelay = 0.0f;
     float firingTimer = 0.0f;
-    bool firing = false;
     int bombType = 0;
     bool swarmMissileLauncher = false;
     int projectileSimFire = 1;
@@ -55,6 +54,10 @@ public:
     bool MinorRotate = false;
     bool MajorRotate = false;
     int seq = 0;
+
+    // Automatic fire (for kinds with rapidFire) while on.
+    bool firing() const { return firing_; }
+    void setFiring(bool on);
 
     void Awake() override;
     void Start() override;
@@ -72,6 +75,8 @@ private:
     // Turns the unit about its own axes by the degrees given (z, then x, then y).
     void rotateSelf(const engine::Vec3& degrees);
     const tk_projectile* currentKind() const;
+
+    bool firing_ = false;
 };
 
 }  // namespace com::FarrowTK

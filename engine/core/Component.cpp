@@ -26,6 +26,12 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
+void Component::resumeUpdate() {
+    if (wantsUpdate_) return;
+    wantsUpdate_ = true;
+    if (owner_ && owner_->activeInHierarchy()) owner_->engine().rejoinBehaviours(*this);
+}
+
 bool Component::receiveMessage(const std::string& name, const MessageArg& arg) {
     auto it = handlers_.find(name);
     if (it == handlers_.end()) return false;

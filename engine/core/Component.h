@@ -64,6 +64,12 @@ public:
 protected:
     Component() = default;
 
+    // Leaves the per-frame Update calls until resumeUpdate(): for a component whose Update has
+    // nothing to do in its present state. Resumed during a frame's pass at a place the pass has not
+    // reached yet, it is called in that pass, as if it had never left.
+    void suspendUpdate() { wantsUpdate_ = false; }
+    void resumeUpdate();
+
     // Registers the operation a named message (or animation event) calls.
     void onMessage(const std::string& name, MessageHandler handler);
     void onMessage(const std::string& name, std::function<void()> handler);

@@ -226,7 +226,7 @@ TEST_F(Weapons, AutomaticFireOnlyWithRapidFireAndFiringOn) {
     gun->bombList[0].rapidFireCooldown = 0.1f;
     runSeconds(1.0f);
     EXPECT_EQ(pools().spawnedCount("BulletsHandGun"), 0u) << "firing is off";
-    gun->firing = true;
+    gun->setFiring(true);
     runSeconds(1.0f);
     const std::size_t shots = pools().spawnedCount("BulletsHandGun");
     EXPECT_GE(shots, 7u);

@@ -258,6 +258,80 @@ TEST(ObjectLifecycle, PerFrameCallsKeepStartOrderThroughSwitchingOffAndOn) {
     }
 }
 
+// Leaves the per-frame calls while it dozes (its Update would do nothing), and logs otherwise.
+class Dozer : public engine::Component {
+public:
+    Dozer(std::string& log, std::string label) : log_(log), label_(std::move(label)) {}
+    void Update() override {
+        if (dozing_) {
+            suspendUpdate();
+            return;
+        }
+        log_ += label_;
+        if (auto change = std::exchange(onNextUpdate, nullptr)) change();
+    }
+    void setDozing(bool dozing) {
+        dozing_ = dozing;
+        if (!dozing) resumeUpdate();
+    }
+    std::function<void()> onNextUpdate;
+
+private:
+    std::string& log_;
+    std::string label_;
+    bool dozing_ = false;
+};
+
+// A component that suspends its Update comes back at its place in start order when resumed, within
+// the pass under way when the pass has not reached its place yet, and not while its object is off.
+TEST(ObjectLifecycle, SuspendedUpdatesResumeAtTheirPlace) {
+    std::string log;
+    Engine engine;
+    auto* a = engine.createObject("a")->addComponent<Dozer>(log, "a");
+    auto* b = engine.createObject("b")->addComponent<Dozer>(log, "b");
+    auto* c = engine.createObject("c")->addComponent<Dozer>(log, "c");
+    struct Frame {
+        const char* what;
+        std::function<void()> before;
+        const char* calls;
+    };
+    const std::vector<Frame> frames = {
+        {"all awake", [] {}, "abc"},
+        {"a and c doze",
+         [&] {
+             a->setDozing(true);
+             c->setDozing(true);
+         },
+         "b"},
+        {"still dozing", [] {}, "b"},
+        {"b wakes a (passed) and c (ahead) during the pass",
+         [&] {
+             b->onNextUpdate = [&] {
+                 a->setDozing(false);
+                 c->setDozing(false);
+             };
+         },
+         "bc"},
+        {"a back in its place", [] {}, "abc"},
+        {"b dozes, its object is switched off, then it is woken",
+         [&] {
+             b->setDozing(true);
+             engine.step();
+             b->gameObject().setActive(false);
+             b->setDozing(false);
+         },
+         "ac"},
+        {"b's object on again", [&] { b->gameObject().setActive(true); }, "abc"},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        frame.before();
+        log.clear();
+        engine.step();
+        EXPECT_EQ(log, frame.calls);
+    }
+}
+
 TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {
     std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
