@@ -7,9 +7,11 @@ TK_DestroyMe::TK_DestroyMe(float lifetime, std::string pool) : deathtimer(lifeti
     onMessage("OnSpawned", [this] { OnSpawned(); });
 }
 
+void TK_DestroyMe::Awake() { time_ = &engine().time(); }
+
 void TK_DestroyMe::Update() {
     if (objectDestroyed) return;
-    timer += engine().time().deltaTime();
+    timer += time_->deltaTime();
     if (timer >= deathtimer) {
         objectDestroyed = true;
         despawnOrDestroyObject();

@@ -7,6 +7,10 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class Time;
+}
+
 class TK_DestroyMe : public engine::Component {
 public:
     explicit TK_DestroyMe(float lifetime = 10.0f, std::string pool = {});
@@ -16,7 +20,11 @@ public:
     std::string poolName;
     bool objectDestroyed = false;
 
+    void Awake() override;
     void Update() override;
     void despawnOrDestroyObject();
     void OnSpawned();
+
+private:
+    const engine::Time* time_ = nullptr;
 };

@@ -162,8 +162,8 @@ bool Animator::fireWindow(const AnimationClip& clip, double from, double to, boo
 void Animator::findNextEvent() {
     const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(state_)].clip;
     const auto next = firstEvent(playing, time_, freshEntry_);
-    hasNextEvent_ = next != playing.events().end();
-    nextEventTime_ = hasNextEvent_ ? next->time : 0.0f;
+    quietBefore_ =
+        next != playing.events().end() ? std::min(playingLength_, static_cast<double>(next->time)) : playingLength_;
     nextEventKnown_ = true;
 }
 

@@ -80,13 +80,11 @@ private:
         // Most steps stay inside the clip and pass no event: the time just moves on. The next event
         // stays the same over such steps, so it is looked up once.
         const double to = time_ + delta;
-        if (to < playingLength_) {
-            if (!nextEventKnown_) findNextEvent();
-            if (!hasNextEvent_ || !(nextEventTime_ <= to)) {
-                time_ = to;
-                freshEntry_ = false;
-                return;
-            }
+        if (!nextEventKnown_) findNextEvent();
+        if (to < quietBefore_) {
+            time_ = to;
+            freshEntry_ = false;
+            return;
         }
         advancePastEvents(delta);
     }
@@ -110,11 +108,11 @@ private:
     int state_ = -1;
     double time_ = 0.0;
     bool freshEntry_ = false;  // entered since the last step: events at the entry time still due
-    // The playing clip's length, and its first event still due (when nextEventKnown_).
+    // The playing clip's length, and (when nextEventKnown_) the time of its first event still due
+    // or its end, whichever comes first: a step ending before it passes nothing.
     double playingLength_ = 0.0;
     bool nextEventKnown_ = false;
-    bool hasNextEvent_ = false;
-    float nextEventTime_ = 0.0f;
+    double quietBefore_ = 0.0;
     std::uint64_t entryCount_ = 0;  // bumped at every state entry, to notice play() from a handler
     Animation* system_ = nullptr;   // the system stepping this animator, once awake
 };
