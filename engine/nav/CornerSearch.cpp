@@ -43,6 +43,7 @@ void CornerSearch::init(const dtNavMesh& mesh) {
     polygons_.clear();
     verts_.clear();
     portals_.clear();
+    triangles_.clear();
     int polygonCount = 0;
     for (int i = 0; i < mesh.getMaxTiles(); ++i) {
         const dtMeshTile* tile = mesh.getTile(i);
@@ -59,8 +60,17 @@ void CornerSearch::init(const dtNavMesh& mesh) {
         if (!tile || !tile->header) continue;
         for (int ip = 0; ip < tile->header->polyCount; ++ip) {
             const dtPoly& poly = tile->polys[ip];
-            Polygon p{
-                static_cast<int>(verts_.size() / 3), poly.vertCount, static_cast<int>(portals_.size()), 0, tile, ip};
+            const dtPolyDetail& detail = tile->detailMeshes[ip];
+            Polygon p{static_cast<int>(verts_.size() / 3),     poly.vertCount, static_cast<int>(portals_.size()), 0,
+                      static_cast<int>(triangles_.size() / 3), detail.triCount};
+            for (int j = 0; j < detail.triCount; ++j) {
+                const unsigned char* tri = &tile->detailTris[(detail.triBase + static_cast<unsigned int>(j)) * 4];
+                for (int k = 0; k < 3; ++k) {
+                    triangles_.push_back(tri[k] < poly.vertCount
+                                             ? &tile->verts[poly.verts[tri[k]] * 3]
+                                             : &tile->detailVerts[(detail.vertBase + (tri[k] - poly.vertCount)) * 3]);
+                }
+            }
             for (int v = 0; v < poly.vertCount; ++v) {
                 const float* at = &tile->verts[poly.verts[v] * 3];
                 verts_.insert(verts_.end(), at, at + 3);
@@ -112,19 +122,10 @@ const CornerSearch::Portal* CornerSearch::portal(const Polygon& from, dtPolyRef 
     return nullptr;
 }
 
-bool CornerSearch::detailHeight(dtPolyRef ref, const float* pos, float& height) const {
-    const Polygon* p = polygon(ref);
-    if (!p) return false;
-    const dtMeshTile& tile = *p->tile;
-    const dtPoly& poly = tile.polys[p->index];
-    const dtPolyDetail& detail = tile.detailMeshes[p->index];
-    for (int j = 0; j < detail.triCount; ++j) {
-        const unsigned char* tri = &tile.detailTris[(detail.triBase + static_cast<unsigned int>(j)) * 4];
-        const float* v[3];
-        for (int k = 0; k < 3; ++k) {
-            v[k] = tri[k] < poly.vertCount ? &tile.verts[poly.verts[tri[k]] * 3]
-                                           : &tile.detailVerts[(detail.vertBase + (tri[k] - poly.vertCount)) * 3];
-        }
+bool CornerSearch::detailHeight(int polygon, const float* pos, float& height) const {
+    const Polygon& p = polygons_[static_cast<std::size_t>(polygon)];
+    const float* const* v = &triangles_[static_cast<std::size_t>(p.firstTriangle) * 3];
+    for (int j = 0; j < p.triangleCount; ++j, v += 3) {
         float h;
         if (dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], h)) {
             height = h;
@@ -247,7 +248,10 @@ int CornerSearch::findCorners(const dtPathCorridor& corridor, CornerEnd& end, fl
     const dtPolyRef* path = corridor.getPath();
     const int pathSize = corridor.getPathCount();
     if (!dtVisfinite(pos) || !dtVisfinite(target) || pathSize <= 0 || !path[0] || maxCorners <= 0) return 0;
-    const Polygon* first = polygon(path[0]);
+    const bool knownInside = path[0] == end.insidePoly && end.insidePoly != 0 &&
+                             std::memcmp(&pos[0], &end.insideX, sizeof(float)) == 0 &&
+                             std::memcmp(&pos[2], &end.insideZ, sizeof(float)) == 0;
+    const Polygon* first = knownInside ? &polygons_[static_cast<std::size_t>(end.insidePolygon)] : polygon(path[0]);
     if (!first) return 0;
     const dtPolyRef lastRef = path[pathSize - 1];
     if (!end.poly || end.poly != lastRef || std::memcmp(end.target, target, sizeof(end.target)) != 0) {
@@ -261,7 +265,11 @@ int CornerSearch::findCorners(const dtPathCorridor& corridor, CornerEnd& end, fl
         dtVcopy(end.target, target);
     }
     float start[3];
-    closestPointOnBoundary(*first, pos, start);
+    if (knownInside) {
+        dtVcopy(start, pos);  // its own closest point
+    } else {
+        closestPointOnBoundary(*first, pos, start);
+    }
     int count = pullString(path, pathSize, *first, start, end.clamped, target, verts, flags, polys, maxCorners);
 
     // Drop the corners at the position itself (the start, mostly).

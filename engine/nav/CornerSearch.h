@@ -17,11 +17,15 @@
 
 namespace engine {
 
-// What the corner search keeps of one corridor from step to step.
+// What the corner search keeps of one corridor from step to step: the path's end, and where the
+// corridor's latest move (moveCorridor) found its position inside its first polygon.
 struct CornerEnd {
     dtPolyRef poly = 0;  // 0: nothing kept
     float target[3] = {};
     float clamped[3] = {};
+    dtPolyRef insidePoly = 0;  // 0: no position known inside
+    int insidePolygon = -1;    // its index in the search's tables
+    float insideX = 0.0f, insideZ = 0.0f;
 };
 
 class CornerSearch {
@@ -33,18 +37,22 @@ public:
     int findCorners(const dtPathCorridor& corridor, CornerEnd& end, float* verts, unsigned char* flags,
                     dtPolyRef* polys, int maxCorners) const;
 
-    // The vertices of the polygon `ref` names (`count` of them, x y z each); null when none.
-    const float* polygonVerts(dtPolyRef ref, int& count) const {
+    // The index of the polygon `ref` names, for the calls below; -1 when there is none.
+    int polygonIndex(dtPolyRef ref) const {
         const Polygon* poly = polygon(ref);
-        if (!poly) return nullptr;
-        count = poly->vertCount;
-        return &verts_[static_cast<std::size_t>(poly->firstVert) * 3];
+        return poly ? static_cast<int>(poly - polygons_.data()) : -1;
+    }
+    // The vertices of a polygon (`count` of them, x y z each).
+    const float* polygonVerts(int polygon, int& count) const {
+        const Polygon& poly = polygons_[static_cast<std::size_t>(polygon)];
+        count = poly.vertCount;
+        return &verts_[static_cast<std::size_t>(poly.firstVert) * 3];
     }
 
-    // The height of the detail surface of the polygon `ref` names at `pos`, a point inside the
-    // polygon, as dtNavMesh::getPolyHeight finds it on the first detail triangle that holds the
-    // point; false when none does (on an edge of the detail mesh) or there is no such polygon.
-    bool detailHeight(dtPolyRef ref, const float* pos, float& height) const;
+    // The height of the detail surface of a polygon at `pos`, a point inside the polygon, as
+    // dtNavMesh::getPolyHeight finds it on the first detail triangle that holds the point; false
+    // when none does (on an edge of the detail mesh).
+    bool detailHeight(int polygon, const float* pos, float& height) const;
 
 private:
     struct Portal {
@@ -58,8 +66,8 @@ private:
         int vertCount;
         int firstPortal;
         int portalCount;
-        const dtMeshTile* tile;
-        int index;  // in the tile
+        int firstTriangle;  // of its detail mesh, in triangles_
+        int triangleCount;
     };
     struct Tile {
         unsigned int salt = 0;
@@ -83,6 +91,7 @@ private:
     std::vector<Polygon> polygons_;
     std::vector<float> verts_;
     std::vector<Portal> portals_;
+    std::vector<const float*> triangles_;  // the three corners of each detail triangle
 };
 
 }  // namespace engine

@@ -7,11 +7,12 @@
 namespace engine {
 
 void moveCorridor(dtPathCorridor& corridor, const float* npos, const CornerSearch& mesh, dtNavMeshQuery& query,
-                  const dtQueryFilter& filter, int maxPath, std::vector<dtPolyRef>& scratch) {
+                  const dtQueryFilter& filter, int maxPath, std::vector<dtPolyRef>& scratch, CornerEnd& end) {
     const dtPolyRef first = corridor.getFirstPoly();
     const int pathCount = corridor.getPathCount();
+    const int polygon = mesh.polygonIndex(first);
     int vertCount = 0;
-    const float* verts = mesh.polygonVerts(first, vertCount);
+    const float* verts = polygon >= 0 ? mesh.polygonVerts(polygon, vertCount) : nullptr;
     if (!verts || pathCount <= 0 || pathCount >= maxPath || !dtVisfinite(corridor.getPos()) || !dtVisfinite(npos) ||
         !dtPointInPolygon(npos, verts, vertCount)) {
         corridor.movePosition(npos, &query, &filter);
@@ -31,8 +32,12 @@ void moveCorridor(dtPathCorridor& corridor, const float* npos, const CornerSearc
     // Inside the polygon (tested above on the same x and z), so its detail surface has the height
     // unless the point is on a detail edge, which Detour's own search settles.
     float height = corridor.getPos()[1];
-    if (!mesh.detailHeight(first, result, height)) query.getPolyHeight(first, result, &height);
+    if (!mesh.detailHeight(polygon, result, height)) query.getPolyHeight(first, result, &height);
     result[1] = height;
+    end.insidePoly = first;
+    end.insidePolygon = polygon;
+    end.insideX = result[0];
+    end.insideZ = result[2];
     float target[3];
     dtVcopy(target, corridor.getTarget());
     corridor.reset(first, result);

@@ -13,8 +13,9 @@
 
 namespace engine {
 
-// `maxPath`: the corridor's path capacity; `scratch`: room for that many polygons.
+// `maxPath`: the corridor's path capacity; `scratch`: room for that many polygons. A move of the
+// usual kind records in `end` where it found the position inside the first polygon.
 void moveCorridor(dtPathCorridor& corridor, const float* npos, const CornerSearch& mesh, dtNavMeshQuery& query,
-                  const dtQueryFilter& filter, int maxPath, std::vector<dtPolyRef>& scratch);
+                  const dtQueryFilter& filter, int maxPath, std::vector<dtPolyRef>& scratch, CornerEnd& end);
 
 }  // namespace engine

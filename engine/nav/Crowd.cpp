@@ -539,7 +539,7 @@ void Crowd::update(float dt) {
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);
         if (ag.state != CrowdAgentState::Walking) continue;
-        moveCorridor(ag.corridor, ag.npos, corners_, *query_, filter_, kPathLength, moveScratch_);
+        moveCorridor(ag.corridor, ag.npos, corners_, *query_, filter_, kPathLength, moveScratch_, ag.cornerEnd);
         dtVcopy(ag.npos, ag.corridor.getPos());
         if (ag.target == CrowdTarget::None) ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
     }

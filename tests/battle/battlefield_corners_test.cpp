@@ -148,6 +148,19 @@ TEST(BattlefieldCorners, TheCrowdsCornersAndMovesAreWhatDetoursCorridorFindsAndD
                     corridor.setCorridor(shifted, kept.data(), static_cast<int>(kept.size()));
                     moved.setCorridor(shifted, kept.data(), static_cast<int>(kept.size()));
                 }
+                if (step == 8 && kind == 2) {  // put off its polygon, the path kept, as a relocation may
+                    float off[3], target[3];
+                    dtVcopy(off, corridor.getPos());
+                    off[0] += uniform(-1.0f, 1.0f), off[2] += uniform(-1.0f, 1.0f);
+                    dtVcopy(target, corridor.getTarget());
+                    const std::vector<dtPolyRef> kept(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+                    for (dtPathCorridor* c : {&corridor, &moved}) {
+                        c->reset(kept.front(), off);
+                        c->setCorridor(target, kept.data(), static_cast<int>(kept.size()));
+                    }
+                    const std::string after = difference(ours, end, corridor, *query, filter, 4);
+                    ASSERT_EQ(after, "") << "round " << round << " put off its polygon";
+                }
                 float toward[3];
                 dtVsub(toward, verts, corridor.getPos());
                 const float length = dtVlen(toward);
@@ -156,7 +169,8 @@ TEST(BattlefieldCorners, TheCrowdsCornersAndMovesAreWhatDetoursCorridorFindsAndD
                 if (length > 0.0f) dtVmad(toward, corridor.getPos(), toward, stride / length);
                 const dtPolyRef before = corridor.getFirstPoly();
                 corridor.movePosition(toward, query.get(), &filter);
-                engine::moveCorridor(moved, toward, ours, *query, filter, 256, scratch);
+                // The next search starts from where this move found the position (the corridors agree).
+                engine::moveCorridor(moved, toward, ours, *query, filter, 256, scratch, end);
                 leftFirst += corridor.getFirstPoly() != before;
                 ASSERT_EQ(std::memcmp(moved.getPos(), corridor.getPos(), sizeof(float) * 3), 0)
                     << "round " << round << " step " << step << " (kind " << kind << ")";
@@ -215,7 +229,8 @@ TEST(BattlefieldCorners, MovesWithinTheFirstPolygonTakeDetoursHeightOnUnevenGrou
         to[1] += uniform(-1.0f, 1.0f);
         for (dtPathCorridor* c : {&theirs, &moved}) c->reset(ref, from);
         theirs.movePosition(to, query.get(), &filter);
-        engine::moveCorridor(moved, to, ours, *query, filter, 256, scratch);
+        engine::CornerEnd end;
+        engine::moveCorridor(moved, to, ours, *query, filter, 256, scratch, end);
         ASSERT_EQ(std::memcmp(moved.getPos(), theirs.getPos(), sizeof(float) * 3), 0) << "round " << round;
         ASSERT_EQ(moved.getFirstPoly(), theirs.getFirstPoly()) << "round " << round;
         sloped += theirs.getPos()[1] != 0.0f;
