@@ -356,8 +356,9 @@ struct Navigation::Impl {
                 const bool bStands = b.state != CrowdAgentState::Walking;
                 const Vec2 before(stepStart[i].x - stepStart[k].x, stepStart[i].z - stepStart[k].z);
                 const Vec2 after(a.npos[0] - b.npos[0], a.npos[2] - b.npos[2]);
+                if (glm::dot(before, after) >= 0.0f) continue;
                 const float length = glm::length(before);
-                if (length < 1e-4f || glm::dot(before, after) >= 0.0f) continue;
+                if (length < 1e-4f) continue;
                 const Vec2 dir = before / length;
                 const Vec2 mid(0.5f * (a.npos[0] + b.npos[0]), 0.5f * (a.npos[2] + b.npos[2]));
                 const float half = 0.5f * (a.params.radius + b.params.radius);
