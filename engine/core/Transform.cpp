@@ -21,10 +21,12 @@ Vec3 Transform::positionThroughParents() const {
 
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+    ++changeCount_;
 }
 
 void Transform::setRotation(const Quat& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+    ++changeCount_;
 }
 
 void Transform::lookAtFlat(const Vec3& target) {
@@ -44,6 +46,7 @@ void Transform::setParent(Transform* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    ++changeCount_;
     if (parent_) parent_->children_.push_back(this);
     owner_.refreshActiveInHierarchy();
 }

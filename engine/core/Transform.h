@@ -3,6 +3,7 @@
 // hierarchy. World values are computed through the parents on every call: hierarchies in this game
 // are shallow and the values are read a few times per frame.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,21 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        ++changeCount_;
+    }
+    void setLocalRotation(const Quat& r) {
+        localRotation_ = glm::normalize(r);
+        ++changeCount_;
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        ++changeCount_;
+    }
+    // Goes up with every change of the local values or the parent (a parent's own moves aside):
+    // a reader that kept it knows whether an object without a parent may have moved since.
+    std::uint64_t changeCount() const { return changeCount_; }
 
     Vec3 position() const { return parent_ ? positionThroughParents() : localPosition_; }
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
@@ -53,6 +66,7 @@ private:
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

@@ -170,6 +170,9 @@ void Physics::applyMass(BodyLink& link) {
 // Inlined: the loop over every link calls it for each, and most have not moved.
 [[gnu::always_inline]] inline void Physics::syncPose(BodyLink& link, bool force) {
     const Transform& t = link.object->transform();
+    // An object without a parent whose transform did not change since stands where it stood.
+    if (!force && link.posed && t.changeCount() == link.syncedChanges && !t.parent()) return;
+    link.syncedChanges = t.changeCount();
     const b2Vec2 position = plane::toPlane(t.position());
     const float yaw = (link.turnsShapes || link.isDynamic()) ? link.headingOf(t.rotation()) : 0.0f;
     if (!force && link.posed && yaw == link.syncedYaw && position == link.syncedPosition) return;
@@ -205,10 +208,17 @@ void Physics::sortVolumes() {
 }
 
 void Physics::takeVolumeLayers() {
-    if (volumeLayersAt_ == engine_.layerChangeCount()) return;
-    for (const auto& volume : volumes_) volume->layer = volume->link->object->layer();
+    if (volumeLayersAt_ == engine_.layerChangeCount() && volumeLayerTableAt_ == layers_.revision()) return;
+    for (const auto& volume : volumes_) takeLayer(*volume);
     volumeLayersAt_ = engine_.layerChangeCount();
+    volumeLayerTableAt_ = layers_.revision();
     layersListed_ = 0;
+}
+
+void Physics::takeLayer(ColliderVolume& volume) const {
+    volume.layer = volume.link->object->layer();
+    volume.layerBit = PhysicsLayers::bit(volume.layer);
+    volume.ignoredLayers = layers_.ignoredBy(volume.layer);
 }
 
 const std::vector<std::uint32_t>& Physics::boxesOnLayer(int layer) const {
@@ -265,7 +275,7 @@ void Physics::createVolume(Collider& collider) {
     volume->collider = &collider;
     volume->id = collider.id_;
     volume->link = &link;
-    volume->layer = link.object->layer();
+    takeLayer(*volume);
     volume->trigger = collider.isTrigger_;
     volume->object = link.object;
     const Vec3 scale = worldScale(collider.transform());
@@ -287,6 +297,7 @@ void Physics::createVolume(Collider& collider) {
     pairsCurrent_ = false;
     ++link.liveVolumes;
     link.turnsShapes = link.turnsShapes || turnsWithHeading(collider);
+    link.syncedChanges = BodyLink::kUnsynced;
 
     if (!collider.isTrigger_) {
         b2FixtureDef def;
@@ -326,6 +337,7 @@ void Physics::destroyVolume(Collider& collider) {
     collider.volume_ = nullptr;
     --link.liveVolumes;
     link.turnsShapes = false;
+    link.syncedChanges = BodyLink::kUnsynced;
     for (const Collider* c : link.colliders) {
         if (c->volume_) link.turnsShapes = link.turnsShapes || turnsWithHeading(*c);
     }
@@ -476,6 +488,7 @@ void Physics::writeBack(BodyLink& link, float deltaTime) {
     if (turned) t.setRotation(rotation);
     link.syncedPosition = plane::toPlane(t.position());
     link.syncedYaw = link.headingOf(t.rotation());
+    link.syncedChanges = t.changeCount();
     takeBodyPose(link);
 }
 

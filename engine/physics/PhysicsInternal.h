@@ -38,6 +38,9 @@ struct BodyLink {
     bool posed = false;
     b2Vec2 syncedPosition{0.0f, 0.0f};  // the transform's x, z and heading at the last sync / write-back
     float syncedYaw = 0.0f;
+    // Transform::changeCount then; kUnsynced when the link changed in a way the sync must see.
+    std::uint64_t syncedChanges = kUnsynced;
+    static constexpr std::uint64_t kUnsynced = ~std::uint64_t{0};
     int users = 0;
     std::vector<Collider*> colliders;  // woken colliders of the object, by id
     b2Transform pose;                  // where the volumes are now
@@ -73,6 +76,9 @@ struct ColliderVolume {
     b2AABB bounds;
     std::uint32_t slot = 0;  // index in the physics system's volumes and broad phase
     int layer = 0;           // the object's layer, as of Physics::volumeLayersAt_
+    // Its bit, and the layers it ignores (as of Physics::volumeLayerTableAt_), for the pair tests.
+    LayerMask layerBit = 0;
+    LayerMask ignoredLayers = 0;
     bool trigger = false;
     bool isCircle = true;
     // What the pair tests read, at hand: the collider's object and Collider::bodyKey_, and a
@@ -155,7 +161,7 @@ inline bool volumesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
 inline bool Physics::pairAllowed(const ColliderVolume& a, const ColliderVolume& b) const {
     if (a.object == b.object) return false;
     if (a.bodyKey && a.bodyKey == b.bodyKey) return false;
-    return !layers_.ignored(a.layer, b.layer);
+    return (a.ignoredLayers & b.layerBit) == 0;
 }
 
 inline bool objectIsLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }

@@ -40,6 +40,8 @@ public:
     void ignore(int a, int b, bool ignored);
     // Goes up with every change of the table.
     std::uint32_t revision() const { return revision_; }
+    // The layers that layer ignores (none for an out-of-range layer).
+    LayerMask ignoredBy(int layer) const { return isValid(layer) ? ignoreMask_[static_cast<std::size_t>(layer)] : 0u; }
     bool ignored(int a, int b) const {
         return isValid(a) && isValid(b) && (ignoreMask_[static_cast<std::size_t>(a)] & bit(b)) != 0;
     }

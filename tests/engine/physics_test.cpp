@@ -471,3 +471,53 @@ TEST(Physics, AReportThatReplacesTheSceneEndsTheStepsReports) {
     engine.runFrames(2);
     EXPECT_EQ(log.size(), 1u);
 }
+
+// The volumes follow a transform however it was changed, also when nothing else about the object
+// changed since the last step.
+TEST(Physics, VolumesFollowEveryKindOfTransformChange) {
+    const engine::Quat quarterTurn = glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f));
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& rod, GameObject& holder)> change;
+    };
+    const Case cases[] = {
+        {"setLocalPosition",
+         [](GameObject& rod, GameObject&) {
+             rod.transform().setLocalPosition({0.0f, 0.0f, 9.0f});
+         }},
+        {"setPosition",
+         [](GameObject& rod, GameObject&) {
+             rod.transform().setPosition({0.0f, 0.0f, 9.0f});
+         }},
+        {"setLocalRotation", [&](GameObject& rod, GameObject&) { rod.transform().setLocalRotation(quarterTurn); }},
+        {"setRotation", [&](GameObject& rod, GameObject&) { rod.transform().setRotation(quarterTurn); }},
+        {"setParent", [](GameObject& rod, GameObject& holder) { rod.transform().setParent(&holder.transform()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        Log log;
+        Physics& physics = engine.system<Physics>();
+        // A rod along x; the holder stands 9 along z.
+        GameObject* rod = make(engine, log, {.name = "Rod", .boxSize = {4.0f, 1.0f, 0.2f}});
+        GameObject* holder = engine.createObject("Holder");
+        holder->transform().setPosition({0.0f, 0.0f, 9.0f});
+        engine.runFrames(3);
+        const auto seen = [&](Vec3 at) { return physics.overlapCircle(at, 0.05f).size(); };
+        EXPECT_EQ(seen({1.5f, 0.0f, 0.0f}), 1u);
+        c.change(*rod, *holder);
+        engine.step();
+        const bool moved = seen({1.5f, 0.0f, 0.0f}) == 0;
+        const bool turned = seen({0.0f, 0.0f, 1.5f}) == 1;
+        const bool atHolder = seen({1.5f, 0.0f, 9.0f}) == 1;
+        EXPECT_TRUE(moved);
+        EXPECT_TRUE(turned || atHolder);
+        engine.runFrames(2);
+        EXPECT_EQ(seen({1.5f, 0.0f, 0.0f}), 0u) << "and stays there";
+        if (std::string(c.what) == "setParent") {
+            rod->transform().setParent(nullptr);  // keeps the local values: back at the origin
+            engine.step();
+            EXPECT_EQ(seen({1.5f, 0.0f, 0.0f}), 1u);
+        }
+    }
+}
