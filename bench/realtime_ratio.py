@@ -38,7 +38,9 @@ def main():
     parser.add_argument("--battles", type=int, default=9, help="standalone battles (seeds 1..N)")
     parser.add_argument("--runs", type=int, default=60, help="battles of the lab run")
     options = parser.parse_args()
-    pin = ["taskset", "-c", str(options.core)]
+    # The bench pins itself and its children inherit the core: a taskset in front of each battle
+    # would add its own exec (about a millisecond) to the wall time of the process measured.
+    os.sched_setaffinity(0, {options.core})
 
     ratios = []
     with tempfile.TemporaryDirectory() as data:
@@ -46,7 +48,7 @@ def main():
             run([options.binary, "prefs", "--data-dir", data, "set", key, "2"])
         for seed in range(1, options.battles + 1):
             start = time.monotonic()
-            out = run(pin + [options.binary, "battle", "--data-dir", data, "--stage", "1_BOSS", "--seed", str(seed),
+            out = run([options.binary, "battle", "--data-dir", data, "--stage", "1_BOSS", "--seed", str(seed),
                              "--army", ARMY])
             wall = time.monotonic() - start
             ratios.append(json.loads(out)["gameTime"] / wall)
@@ -56,7 +58,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         table = os.path.join(scratch, "battles.csv")
         start = time.monotonic()
-        run(pin + [options.binary, "simulate", "--stage", "1_BOSS", "--army", ARMY, "--levels", LEVELS, "--runs",
+        run([options.binary, "simulate", "--stage", "1_BOSS", "--army", ARMY, "--levels", LEVELS, "--runs",
                    str(options.runs), "--jobs", "1", "--quiet", "--csv", table])
         wall = time.monotonic() - start
         with open(table, newline="") as rows:
