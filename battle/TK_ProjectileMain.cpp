@@ -57,7 +57,7 @@ void TK_ProjectileMain::Update() {
         Fire();
         firingTimer = 0.0f;
     }
-    if (firing_) firingTimer += engine().time().deltaTime();
+    firingTimer += engine().time().deltaTime();
 }
 
 void TK_ProjectileMain::FireHandGun(int damage) { shoot(true, damage); }

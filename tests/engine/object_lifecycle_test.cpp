@@ -194,6 +194,27 @@ private:
     std::string label_;
 };
 
+namespace {
+
+// One frame of a table-driven test: what is done before it, and the calls it must log.
+struct LoggedFrame {
+    const char* what;
+    std::function<void()> before;
+    const char* calls;
+};
+
+void expectFrames(Engine& engine, std::string& log, const std::vector<LoggedFrame>& frames) {
+    for (const LoggedFrame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        frame.before();
+        log.clear();
+        engine.step();
+        EXPECT_EQ(log, frame.calls);
+    }
+}
+
+}  // namespace
+
 // Components switched off leave the per-frame calls and come back at their place in start order;
 // one switched back on during a pass is called in it when the pass has not reached its place yet.
 TEST(ObjectLifecycle, PerFrameCallsKeepStartOrderThroughSwitchingOffAndOn) {
@@ -207,12 +228,7 @@ TEST(ObjectLifecycle, PerFrameCallsKeepStartOrderThroughSwitchingOffAndOn) {
     a->addComponent<FrameLogger>(log, "a");
     auto* lb = b->addComponent<FrameLogger>(log, "b");
     c->addComponent<FrameLogger>(log, "c");
-    struct Frame {
-        const char* what;
-        std::function<void()> before;
-        const char* calls;
-    };
-    const std::vector<Frame> frames = {
+    const std::vector<LoggedFrame> frames = {
         {"all on", [] {}, "abca'b'c'"},
         {"a and c off",
          [&] {
@@ -249,13 +265,7 @@ TEST(ObjectLifecycle, PerFrameCallsKeepStartOrderThroughSwitchingOffAndOn) {
         {"b destroyed: called in its last frame", [&] { engine.destroy(b); }, "abca'b'c'"},
         {"b gone", [] {}, "aca'c'"},
     };
-    for (const Frame& frame : frames) {
-        SCOPED_TRACE(frame.what);
-        frame.before();
-        log.clear();
-        engine.step();
-        EXPECT_EQ(log, frame.calls);
-    }
+    expectFrames(engine, log, frames);
 }
 
 // Leaves the per-frame calls while it dozes (its Update would do nothing), and logs otherwise.
@@ -290,12 +300,7 @@ TEST(ObjectLifecycle, SuspendedUpdatesResumeAtTheirPlace) {
     auto* a = engine.createObject("a")->addComponent<Dozer>(log, "a");
     auto* b = engine.createObject("b")->addComponent<Dozer>(log, "b");
     auto* c = engine.createObject("c")->addComponent<Dozer>(log, "c");
-    struct Frame {
-        const char* what;
-        std::function<void()> before;
-        const char* calls;
-    };
-    const std::vector<Frame> frames = {
+    const std::vector<LoggedFrame> frames = {
         {"all awake", [] {}, "abc"},
         {"a and c doze",
          [&] {
@@ -323,13 +328,7 @@ TEST(ObjectLifecycle, SuspendedUpdatesResumeAtTheirPlace) {
          "ac"},
         {"b's object on again", [&] { b->gameObject().setActive(true); }, "abc"},
     };
-    for (const Frame& frame : frames) {
-        SCOPED_TRACE(frame.what);
-        frame.before();
-        log.clear();
-        engine.step();
-        EXPECT_EQ(log, frame.calls);
-    }
+    expectFrames(engine, log, frames);
 }
 
 TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {
