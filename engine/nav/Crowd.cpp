@@ -22,8 +22,8 @@ constexpr int kMaxQueued = 8;         // path queue requests per step
 constexpr int kGridCandidates = 32;   // agents the neighbour grid yields per query
 constexpr int kCheckLookahead = 10;   // corridor polygons checked, and the "near the end" mark
 constexpr float kReplanDelay = 1.0f;  // seconds before a path ending short is planned again
-constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCollisionRounds = 4;
+static_assert(CollisionRounds::kMaxNeighbours >= CrowdAgent::kMaxNeighbours);
 
 void freeQuery(dtNavMeshQuery* query) { dtFreeNavMeshQuery(query); }
 
@@ -102,8 +102,7 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh) {
     }
     active_.reserve(static_cast<std::size_t>(maxAgents));
     groundPos_.assign(2 * static_cast<std::size_t>(maxAgents), 0.0f);
-    collisionAgents_.reserve(static_cast<std::size_t>(maxAgents));
-    collisionNeighbours_.reserve(static_cast<std::size_t>(maxAgents) * CrowdAgent::kMaxNeighbours);
+    collisions_.reserve(maxAgents);
     mesh_ = mesh;
     corners_.init(*mesh);
     tiles_.assign(static_cast<std::size_t>(mesh->getMaxTiles()), TilePolys{});
@@ -435,79 +434,28 @@ void Crowd::steer(CrowdAgent& ag) const {
     dtVcopy(ag.dvel, dvel);
 }
 
-// Each round pushes every walking agent out of the neighbours it overlaps, all from the positions
-// the round began with. Worked on copies: the walking agents' positions on the ground (collisions
-// never move an agent up or down) and, per neighbour, the sum of both radii and its square, which
-// no round changes.
+// Worked on copies: the positions on the ground (collisions never move an agent up or down) and,
+// per neighbour, the sum of both radii, which no round changes.
 void Crowd::resolveCollisions() {
-    collisionAgents_.clear();
-    collisionNeighbours_.clear();
+    collisions_.clear();
     for (const int slot : active_) {
-        CrowdAgent& ag = agent(slot);
+        const CrowdAgent& ag = agent(slot);
         groundPos_[2 * static_cast<std::size_t>(slot)] = ag.npos[0];
         groundPos_[2 * static_cast<std::size_t>(slot) + 1] = ag.npos[2];
         if (ag.state != CrowdAgentState::Walking) continue;
-        collisionAgents_.push_back(CollisionAgent{slot, static_cast<int>(collisionNeighbours_.size()),
-                                                  ag.neighbourCount, ag.dvel[0], ag.dvel[2], 0.0f, 0.0f});
+        collisions_.addAgent(slot, ag.dvel[0], ag.dvel[2], ag.neighbourCount);
         for (int j = 0; j < ag.neighbourCount; ++j) {
             const int otherSlot = ag.neighbours[j].slot;
-            const float radii = ag.params.radius + agent(otherSlot).params.radius;
-            collisionNeighbours_.push_back(CollisionNeighbour{otherSlot, radii, dtSqr(radii)});
+            collisions_.addNeighbour(otherSlot, ag.params.radius + agent(otherSlot).params.radius);
         }
     }
-    float* pos = groundPos_.data();
-    const CollisionNeighbour* neighbours = collisionNeighbours_.data();
-    for (int round = 0; round < kCollisionRounds; ++round) {
-        for (CollisionAgent& ag : collisionAgents_) {
-            const float x = pos[2 * ag.slot];
-            const float z = pos[2 * ag.slot + 1];
-            float dispX = 0.0f;
-            float dispZ = 0.0f;
-            float w = 0.0f;
-            for (const CollisionNeighbour* n = neighbours + ag.firstNeighbour;
-                 n != neighbours + ag.firstNeighbour + ag.neighbourCount; ++n) {
-                float diffX = x - pos[2 * n->slot];
-                float diffZ = z - pos[2 * n->slot + 1];
-                // The squared length of (diffX, 0, diffZ).
-                float dist = diffX * diffX + diffZ * diffZ;
-                if (dist > n->radiiSquared) continue;
-                dist = std::sqrt(dist);
-                float pen = n->radii - dist;
-                if (dist < 0.0001f) {
-                    // On top of each other: part along diverging sides of the desired velocity.
-                    if (ag.slot > n->slot) {
-                        diffX = -ag.dvelZ;
-                        diffZ = ag.dvelX;
-                    } else {
-                        diffX = ag.dvelZ;
-                        diffZ = -ag.dvelX;
-                    }
-                    pen = 0.01f;
-                } else {
-                    pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolveFactor;
-                }
-                dispX = dispX + diffX * pen;
-                dispZ = dispZ + diffZ * pen;
-                w += 1.0f;
-            }
-            if (w > 0.0001f) {
-                const float scale = 1.0f / w;
-                dispX = dispX * scale;
-                dispZ = dispZ * scale;
-            }
-            ag.dispX = dispX;
-            ag.dispZ = dispZ;
-        }
-        for (const CollisionAgent& ag : collisionAgents_) {
-            pos[2 * ag.slot] = pos[2 * ag.slot] + ag.dispX;
-            pos[2 * ag.slot + 1] = pos[2 * ag.slot + 1] + ag.dispZ;
-        }
-    }
-    for (const CollisionAgent& c : collisionAgents_) {
-        CrowdAgent& ag = agent(c.slot);
-        ag.npos[0] = pos[2 * c.slot];
+    collisions_.resolve(groundPos_.data(), kCollisionRounds);
+    for (const int slot : active_) {
+        CrowdAgent& ag = agent(slot);
+        if (ag.state != CrowdAgentState::Walking) continue;
+        ag.npos[0] = groundPos_[2 * static_cast<std::size_t>(slot)];
         ag.npos[1] += 0.0f;  // as the displacements' zero heights were added
-        ag.npos[2] = pos[2 * c.slot + 1];
+        ag.npos[2] = groundPos_[2 * static_cast<std::size_t>(slot) + 1];
     }
 }
 

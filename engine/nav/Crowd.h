@@ -26,6 +26,7 @@
 #include <recastnavigation/DetourPathCorridor.h>
 #include <recastnavigation/DetourPathQueue.h>
 
+#include "engine/nav/CollisionRounds.h"
 #include "engine/nav/CornerSearch.h"
 #include "engine/nav/NeighbourGrid.h"
 
@@ -143,26 +144,12 @@ private:
     void steer(CrowdAgent& ag) const;
     void resolveCollisions();
 
-    struct CollisionAgent {
-        int slot;
-        int firstNeighbour;  // in collisionNeighbours_
-        int neighbourCount;
-        float dvelX, dvelZ;  // the desired velocity on the ground
-        float dispX, dispZ;  // the displacement of the current round
-    };
-    struct CollisionNeighbour {
-        int slot;
-        float radii;         // both radii
-        float radiiSquared;  // their square
-    };
-
     const dtNavMesh* mesh_ = nullptr;
     std::vector<TilePolys> tiles_;
     std::vector<CrowdAgent> agents_;
     std::vector<int> active_;       // slots of the active agents, in slot order (this step)
     std::vector<float> groundPos_;  // x and z of each slot, while collisions resolve
-    std::vector<CollisionAgent> collisionAgents_;
-    std::vector<CollisionNeighbour> collisionNeighbours_;
+    CollisionRounds collisions_;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
     dtPathQueue pathQueue_;
     dtQueryFilter filter_;
