@@ -277,9 +277,12 @@ int CornerSearch::findCorners(const dtPathCorridor& corridor, CornerEnd& end, fl
     while (dropped < count && dtVdist2DSqr(&verts[dropped * 3], pos) <= dtSqr(kMinCornerDistance)) ++dropped;
     if (dropped > 0) {
         count -= dropped;
-        std::memmove(flags, flags + dropped, sizeof(unsigned char) * static_cast<std::size_t>(count));
-        std::memmove(polys, polys + dropped, sizeof(dtPolyRef) * static_cast<std::size_t>(count));
-        std::memmove(verts, verts + 3 * dropped, sizeof(float) * 3 * static_cast<std::size_t>(count));
+        // A few corners at most: moved one by one, cheaper than calls to memmove.
+        for (int i = 0; i < count; ++i) {
+            flags[i] = flags[i + dropped];
+            polys[i] = polys[i + dropped];
+            dtVcopy(&verts[i * 3], &verts[(i + dropped) * 3]);
+        }
     }
     return count;
 }

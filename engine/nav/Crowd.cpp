@@ -187,6 +187,13 @@ void Crowd::resetMoveTarget(int slot) {
     ag.target = CrowdTarget::None;
 }
 
+void Crowd::moveAgent(int slot, const float* pos) {
+    if (slot < 0 || slot >= maxAgents()) return;
+    CrowdAgent& ag = agent(slot);
+    moveCorridor(ag.corridor, pos, corners_, *query_, filter_, kPathLength, moveScratch_, ag.cornerEnd);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+}
+
 // The first polygons of the corridor, those dtPathCorridor::isValid checks.
 bool Crowd::validCorridorStart(const dtPathCorridor& corridor) const {
     const int n = std::min(corridor.getPathCount(), kCheckLookahead);

@@ -116,6 +116,8 @@ public:
     void setParams(int slot, const CrowdAgentParams& params);
     bool requestMoveTarget(int slot, dtPolyRef ref, const float* pos);
     void resetMoveTarget(int slot);
+    // Moves the agent along the mesh towards `pos`, as its corridor's movePosition would.
+    void moveAgent(int slot, const float* pos);
 
     void update(float dt);
 

@@ -240,11 +240,10 @@ struct Navigation::Impl {
         agent.standing_ = false;
     }
 
-    void slide(CrowdAgent& ag, const Vec3& position) {
+    void slide(int slot, const Vec3& position) {
         float p[3];
         toDetour(position, p);
-        ag.corridor.movePosition(p, query.get(), filter());
-        dtVcopy(ag.npos, ag.corridor.getPos());
+        crowd->moveAgent(slot, p);
     }
 
     // The unit stands where its transform is, and so does its agent: the crowd leaves an agent in
@@ -276,7 +275,7 @@ struct Navigation::Impl {
         const bool canSlide = ag.state == CrowdAgentState::Walking && ag.corridor.getPathCount() > 0 &&
                               flatDistance(fromDetour(ag.npos), position) <= kSlideLimit;
         if (how != Relocation::Snap && canSlide) {
-            slide(ag, position);
+            slide(agent.slot_, position);
             if (how == Relocation::Pin) stopMotion(ag);
         } else {
             dtPolyRef ref = 0;
@@ -363,10 +362,11 @@ struct Navigation::Impl {
                 const Vec2 mid(0.5f * (a.npos[0] + b.npos[0]), 0.5f * (a.npos[2] + b.npos[2]));
                 const float half = 0.5f * (a.params.radius + b.params.radius);
                 if (bStands) {
-                    slide(a, Vec3(b.npos[0] + dir.x * 2.0f * half, a.npos[1], b.npos[2] + dir.y * 2.0f * half));
+                    slide(static_cast<int>(i),
+                          Vec3(b.npos[0] + dir.x * 2.0f * half, a.npos[1], b.npos[2] + dir.y * 2.0f * half));
                 } else {
-                    slide(a, Vec3(mid.x + dir.x * half, a.npos[1], mid.y + dir.y * half));
-                    slide(b, Vec3(mid.x - dir.x * half, b.npos[1], mid.y - dir.y * half));
+                    slide(static_cast<int>(i), Vec3(mid.x + dir.x * half, a.npos[1], mid.y + dir.y * half));
+                    slide(static_cast<int>(k), Vec3(mid.x - dir.x * half, b.npos[1], mid.y - dir.y * half));
                 }
                 // Drop the closing part of both velocities so the next step does not cross again.
                 const float va = a.vel[0] * dir.x + a.vel[2] * dir.y;
