@@ -26,6 +26,10 @@ using com::FarrowTK::GameController;
 using com::FarrowTK::GameMgr;
 using com::FarrowTK::BattleNames::kSandboxStage;
 
+// The engine of a battle whose process exits next: reachable to the end, so that leak checkers do
+// not count it.
+engine::Engine* g_leftToTheSystem = nullptr;
+
 constexpr const char* kUsage =
     "usage: stick-legion battle [--data-dir DIR] --stage ID --seed N [--army KIND=N,...] "
     "[--zombies KIND=N,...] [--tonberry]";
@@ -181,15 +185,22 @@ BattleReport PreparedBattle::report(bool finished) const {
     return report;
 }
 
-BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
-                       std::int64_t frameBudget) {
-    engine::Engine engine(setup.seed);
-    engine.setDrawn(false);
-    const PreparedBattle battle(engine, setup, std::move(store));
-    const bool finished = battle.hasController() && engine.runUntil([&] { return battle.settled(); }, frameBudget);
-    BattleReport report = battle.report(finished);
-    engine.quit();
-    report.unsaved = !engine.prefs().problem().empty();
+BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store, std::int64_t frameBudget,
+                       BattleEnd end) {
+    auto engine = std::make_unique<engine::Engine>(setup.seed);
+    engine->setDrawn(false);
+    BattleReport report;
+    {
+        const PreparedBattle battle(*engine, setup, std::move(store));
+        const bool finished = battle.hasController() && engine->runUntil([&] { return battle.settled(); }, frameBudget);
+        report = battle.report(finished);
+    }
+    if (end == BattleEnd::TearDown) engine->quit();
+    report.unsaved = !engine->prefs().problem().empty();
+    if (end == BattleEnd::ProcessExit) {
+        engine->setPrefs(nullptr);  // closed now: the file gets its closing checkpoint
+        g_leftToTheSystem = engine.release();
+    }
     return report;
 }
 
@@ -223,7 +234,7 @@ int runBattleCommand(const std::vector<std::string>& args) {
         std::cerr << "stick-legion battle: the battle's progress will not be saved: " << store->problem() << '\n';
     }
     content::makeSilentBattleClips();  // nothing is heard headless
-    const BattleReport report = runBattle(setup, std::move(store));
+    const BattleReport report = runBattle(setup, std::move(store), kBattleFrameBudget, BattleEnd::ProcessExit);
     if (!report.finished) {
         std::cerr << "stick-legion battle: the battle on " << setup.stage << " did not end within "
                   << kBattleFrameBudget / (60 * 60) << " minutes of game time (" << report.frames << " frames)\n";

@@ -82,10 +82,16 @@ private:
     engine::Ref<com::FarrowTK::GameController> controller_;
 };
 
+// How a battle's engine ends. TearDown: every object is destroyed, the systems after them (a
+// process that goes on). ProcessExit: only the store is closed and the rest is left to the system,
+// for a process that exits right after the battle (tearing down a battle's thousand objects, their
+// bodies, agents and heap blocks costs some 4 M instructions that the exit does for nothing).
+enum class BattleEnd { TearDown, ProcessExit };
+
 // Fights the battle on a fresh engine that nothing draws, seeded with the setup's seed, with the given store as the
 // saved progress (stars and unlocks are written into it like the game does).
 BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
-                       std::int64_t frameBudget = kBattleFrameBudget);
+                       std::int64_t frameBudget = kBattleFrameBudget, BattleEnd end = BattleEnd::TearDown);
 
 // The battle's line of JSON: stage, seed, won, gameTime, the units, stars, gameCoins and frames.
 Json battleReportValue(const BattleSetup& setup, const BattleReport& report);

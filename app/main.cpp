@@ -5,5 +5,9 @@
 #include <vector>
 
 #include "app/CommandDispatch.h"
+#include "app/ProcessHeap.h"
 
-int main(int argc, char** argv) { return app::runCommandLine({argv + 1, argv + argc}, nullptr); }
+int main(int argc, char** argv) {
+    app::preferLargePagesForTheHeap();
+    return app::runCommandLine({argv + 1, argv + argc}, nullptr);
+}
