@@ -289,6 +289,7 @@ void Physics::createVolume(Collider& collider) {
         volume->box.SetAsBox(extent(collider.size_.x * scale.x) * 0.5f, extent(collider.size_.z * scale.z) * 0.5f,
                              center, 0.0f);
     }
+    volume->bornAt = pairs_.step();
     collider.volume_ = volume.get();
     volume->slot = static_cast<std::uint32_t>(volumes_.size());
     volumes_.push_back(std::move(volume));
@@ -341,14 +342,7 @@ void Physics::destroyVolume(Collider& collider) {
     for (const Collider* c : link.colliders) {
         if (c->volume_) link.turnsShapes = link.turnsShapes || turnsWithHeading(*c);
     }
-    forgetPairs(collider.id_);
     applyMass(link);
-}
-
-void Physics::forgetPairs(std::uint32_t colliderId) {
-    pairs_.eraseIf([colliderId](std::uint64_t key) {
-        return static_cast<std::uint32_t>(key >> 32) == colliderId || static_cast<std::uint32_t>(key) == colliderId;
-    });
 }
 
 bool Physics::pairAllowed(const Collider& a, const Collider& b) const {
@@ -542,7 +536,7 @@ void Physics::simulate(float deltaTime) {
     if (pairsCurrent_ && sweptLinks_.empty() && pairsLayerRevision_ == layers_.revision()) return;
     pairsCurrent_ = true;  // from here on, until a volume changes (reports may change some)
     pairsLayerRevision_ = layers_.revision();
-    nextPairs_.clear();
+    pairs_.beginStep();
     events_.clear();
     findOverlaps();
     for (const BodyLink* link : sweptLinks_) sweep(*link, subSteps);

@@ -82,7 +82,7 @@ public:
                                 std::vector<Collider*>& out) const;
 
     // Trigger pairs overlapping after the last step.
-    std::size_t overlappingPairCount() const { return pairs_.size(); }
+    std::size_t overlappingPairCount() const;
 
 private:
     friend class Collider;
@@ -128,11 +128,11 @@ private:
     static bool wantsDynamic(const BodyLink& link);
     void applyPendingForces(BodyLink& link, float deltaTime);
     void writeBack(BodyLink& link, float deltaTime);
-    void forgetPairs(std::uint32_t colliderId);
     bool pairAllowed(const Collider& a, const Collider& b) const;
     // The same on the volumes' copies (their layers as of takeVolumeLayers).
     bool pairAllowed(const ColliderVolume& a, const ColliderVolume& b) const;
     int subStepCount(float deltaTime) const;
+    bool bothInLastStep(const ColliderVolume& a, const ColliderVolume& b) const;
 
     // Contacts (PhysicsContacts.cpp).
     static Touch makeTouch(Collider& a, Collider& b, float time, bool atEnd);
@@ -159,16 +159,15 @@ private:
     // in their order.
     mutable std::array<std::vector<std::uint32_t>, PhysicsLayers::kCount> boxesByLayer_;
     mutable LayerMask layersListed_ = 0;  // the layers of boxesByLayer_ made since the last change
-    PairSet pairs_;                       // overlapping trigger pairs
+    PairSet pairs_;                       // overlapping trigger pairs, of this step and the one before
     // pairs_ still holds for the volumes as they are: since it was found no volume moved, appeared,
     // went or changed layer, and the layer table (at pairsLayerRevision_) did not change.
     bool pairsCurrent_ = false;
     std::uint32_t pairsLayerRevision_ = 0;
     std::vector<std::uint32_t> reached_;  // sorted volumes a sweep reaches (scratch)
     // The contacts of this step with pairs that did not overlap before (every contact of a pair, in
-    // the order found; sorted into report order at the end), and the pairs overlapping now (scratch).
+    // the order found; sorted into report order at the end; scratch).
     std::vector<Touch> events_;
-    PairSet nextPairs_;
     std::vector<BodyLink*> sweptLinks_;
     std::vector<BodyLink*> dynamicLinks_;  // of this step, in creation order (scratch)
     std::uint32_t nextColliderId_ = 1;

@@ -41,8 +41,8 @@ void Physics::findOverlaps() {
         const ColliderVolume& b = *volumes_[pair.second];
         if (!pairAllowed(a, b) || !volumesOverlap(a, b)) continue;
         const std::uint64_t key = pairKey(a.id, b.id);
-        nextPairs_.insert(key);
-        if (!pairs_.contains(key)) events_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
+        const bool before = pairs_.see(key) && bothInLastStep(a, b);
+        if (!before) events_.push_back(makeTouch(*a.collider, *b.collider, 1.0f, true));
     }
 }
 
@@ -84,7 +84,8 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
                     fraction = std::clamp(output.lambda, 0.0f, 1.0f);
                 }
                 const float time = (static_cast<float>(k) + fraction) * share;
-                if (!pairs_.contains(pairKey(moving->id(), other.id()))) {
+                if (!pairs_.sawBefore(pairKey(moving->id(), other.id())) ||
+                    !bothInLastStep(*moving->volume_, *candidate)) {
                     events_.push_back(makeTouch(*moving, other, time, false));
                 }
             }
@@ -93,10 +94,8 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
 }
 
 void Physics::reportNewPairs() {
-    // The pairs overlapping now; and of the touches of pairs that did not overlap before, one per
-    // pair: the earliest (most touches are of pairs that go on overlapping, so only the few new
-    // ones were kept).
-    pairs_.swap(nextPairs_);
+    // Of the touches of pairs that did not overlap before, one per pair: the earliest (most touches
+    // are of pairs that go on overlapping, so only the few new ones were kept).
     if (events_.empty()) return;
 
     std::sort(events_.begin(), events_.end(),
@@ -184,6 +183,19 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
         }
     }
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
+}
+
+std::size_t Physics::overlappingPairCount() const {
+    // The pairs of volumes that took part and are still live (reports may have switched some off).
+    std::vector<std::uint32_t> live;
+    for (const auto& volume : volumes_) {
+        if (volume->bornAt < pairs_.step()) live.push_back(volume->id);
+    }
+    std::sort(live.begin(), live.end());
+    return pairs_.countSeen([&live](std::uint64_t key) {
+        return std::binary_search(live.begin(), live.end(), static_cast<std::uint32_t>(key >> 32)) &&
+               std::binary_search(live.begin(), live.end(), static_cast<std::uint32_t>(key));
+    });
 }
 
 std::vector<GameObject*> Physics::overlapCircle(const Vec3& center, float radius, LayerMask layerMask) const {

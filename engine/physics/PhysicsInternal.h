@@ -74,8 +74,9 @@ struct ColliderVolume {
     BodyLink* link = nullptr;
     b2Fixture* fixture = nullptr;  // a solid volume's part of the Box2D body
     b2AABB bounds;
-    std::uint32_t slot = 0;  // index in the physics system's volumes and broad phase
-    int layer = 0;           // the object's layer, as of Physics::volumeLayersAt_
+    std::uint32_t slot = 0;    // index in the physics system's volumes and broad phase
+    std::uint32_t bornAt = 0;  // the pair step (PairSet::step) when it went live
+    int layer = 0;             // the object's layer, as of Physics::volumeLayersAt_
     // Its bit, and the layers it ignores (as of Physics::volumeLayerTableAt_), for the pair tests.
     LayerMask layerBit = 0;
     LayerMask ignoredLayers = 0;
@@ -162,6 +163,12 @@ inline bool Physics::pairAllowed(const ColliderVolume& a, const ColliderVolume& 
     if (a.object == b.object) return false;
     if (a.bodyKey && a.bodyKey == b.bodyKey) return false;
     return (a.ignoredLayers & b.layerBit) == 0;
+}
+
+// Did both volumes take part in the last step's pair search? A collider switched off and on since
+// has a new volume and meets everything afresh.
+inline bool Physics::bothInLastStep(const ColliderVolume& a, const ColliderVolume& b) const {
+    return a.bornAt + 1 < pairs_.step() && b.bornAt + 1 < pairs_.step();
 }
 
 inline bool objectIsLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }

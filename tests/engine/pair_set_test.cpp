@@ -1,4 +1,4 @@
-// The physics system's set of trigger pairs against std::set.
+// The physics system's record of trigger pairs, step by step, against two std::sets.
 
 #include <gtest/gtest.h>
 
@@ -9,47 +9,33 @@
 
 namespace {
 
-TEST(PairSet, AgreesWithAnOrderedSetThroughInsertsErasesAndClears) {
+TEST(PairSet, AgreesWithTheSetsOfThisStepAndTheOneBefore) {
     std::mt19937_64 random(7);
     engine::PairSet pairs;
-    std::set<std::uint64_t> expected;
+    std::set<std::uint64_t> before;
+    std::set<std::uint64_t> now;
     // Few ids, so keys repeat and probe runs grow long and wrap around the table's end.
     const auto key = [&] {
         const std::uint64_t a = 1 + random() % 40;
         const std::uint64_t b = 1 + random() % 40;
         return a < b ? (a << 32) | b : (b << 32) | a;
     };
-    for (int step = 0; step < 20000; ++step) {
-        const std::uint64_t k = key();
-        switch (random() % 10) {
-            case 0:
-            case 1:
-                pairs.erase(k);
-                expected.erase(k);
-                break;
-            case 2: {
-                // Every pair of one collider, as when its volume goes.
-                const std::uint32_t id = static_cast<std::uint32_t>(k);
-                const auto ofId = [id](std::uint64_t pair) {
-                    return static_cast<std::uint32_t>(pair >> 32) == id || static_cast<std::uint32_t>(pair) == id;
-                };
-                pairs.eraseIf(ofId);
-                std::erase_if(expected, ofId);
-                break;
-            }
-            case 3:
-                if (random() % 50 == 0) {
-                    pairs.clear();
-                    expected.clear();
-                }
-                break;
-            default: pairs.insert(k); expected.insert(k);
+    const auto odd = [](std::uint64_t k) { return (k & 1) != 0; };
+    for (int op = 0; op < 40000; ++op) {
+        // Steps of every length, empty ones too (keys then go stale and are dropped).
+        if (random() % 30 == 0) {
+            pairs.beginStep();
+            before.swap(now);
+            now.clear();
+        } else {
+            const std::uint64_t k = key();
+            ASSERT_EQ(pairs.see(k), before.count(k) == 1) << "op " << op;
+            now.insert(k);
         }
-        ASSERT_EQ(pairs.size(), expected.size()) << "step " << step;
         const std::uint64_t probe = key();
-        ASSERT_EQ(pairs.contains(probe), expected.count(probe) == 1) << "step " << step;
+        ASSERT_EQ(pairs.sawBefore(probe), before.count(probe) == 1) << "op " << op;
+        ASSERT_EQ(pairs.countSeen(odd), static_cast<std::size_t>(std::count_if(now.begin(), now.end(), odd)));
     }
-    for (const std::uint64_t k : expected) EXPECT_TRUE(pairs.contains(k));
 }
 
 }  // namespace
