@@ -121,7 +121,6 @@ private:
     std::size_t firstReaching(float x) const;
     std::size_t firstReaching(const std::vector<std::uint32_t>& sorted, float x) const;
     const std::vector<std::uint32_t>& boxesOnLayer(int layer) const;
-    void syncLinks();  // syncTransforms without the volumes' sort
     void syncLink(BodyLink& link);
     void updateColliders(BodyLink& link);
     void refilter(BodyLink& link);  // after a layer change

@@ -58,12 +58,10 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
         if (travel.LengthSquared() <= 1e-12f) continue;
         for (Collider* moving : link.colliders) {
             if (!moving->volume_) continue;
-            const b2Shape& shape = moving->volume_->shape();
-            b2AABB reach;
-            b2AABB atEnd;
-            shape.ComputeAABB(&reach, start, 0);
-            shape.ComputeAABB(&atEnd, end, 0);
-            reach.Combine(atEnd);
+            const ColliderVolume& volume = *moving->volume_;
+            const b2Shape& shape = volume.shape();
+            b2AABB reach = volume.boundsAt(start);
+            reach.Combine(volume.boundsAt(end));
             // Solid pairs are Box2D's.
             broadPhase_.findOverlapping(reach.lowerBound.x, reach.lowerBound.y, reach.upperBound.x, reach.upperBound.y,
                                         moving->isTrigger_, firstReaching(reach.lowerBound.x), reached_);

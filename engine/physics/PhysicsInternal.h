@@ -101,9 +101,21 @@ struct ColliderVolume {
             return;
         }
         worldCenter = b2Mul(link->pose, circle.m_p);
+        bounds = circleBounds(worldCenter);
+    }
+    // The bounds at another pose, as the shape's ComputeAABB gives them (a circle's without the call).
+    b2AABB boundsAt(const b2Transform& pose) const {
+        if (isCircle) return circleBounds(b2Mul(pose, circle.m_p));
+        b2AABB result;
+        box.ComputeAABB(&result, pose, 0);
+        return result;
+    }
+    b2AABB circleBounds(const b2Vec2& center) const {
         const b2Vec2 r(circle.m_radius, circle.m_radius);
-        bounds.lowerBound = worldCenter - r;
-        bounds.upperBound = worldCenter + r;
+        b2AABB result;
+        result.lowerBound = center - r;
+        result.upperBound = center + r;
+        return result;
     }
 };
 
