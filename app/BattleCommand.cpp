@@ -160,7 +160,11 @@ PreparedBattle::PreparedBattle(engine::Engine& engine, const BattleSetup& setup,
         manager.noZombieBossSnapper = setup.zombies[4];
     }
 
-    engine.loadSceneNow(std::string(com::FarrowTK::SharedNames::kBattleScene));
+    {
+        // The scene and its units' starts read the saved levels once, not once a unit.
+        const engine::KeyValueStore::ReadTogether reading(engine.prefs());
+        engine.loadSceneNow(std::string(com::FarrowTK::SharedNames::kBattleScene));
+    }
     engine::GameObject* object = engine.findWithTag(std::string(com::FarrowTK::BattleNames::kGameControllerTag));
     controller_ = object ? object->getComponent<GameController>() : nullptr;
 }

@@ -454,15 +454,18 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory() {
 std::optional<KeyValueStore::Value> KeyValueStore::lookup(std::string_view key) const {
     if (const auto it = pending_.find(key); it != pending_.end()) return it->second;
     if (!connection_) return std::nullopt;
+    if (const auto it = read_.find(key); it != read_.end()) return it->second;
     sqlite3_stmt* statement = connection_->selectOne;
     const ResetOnExit reset(statement);
     int rc = bindText(statement, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) return columnValue(statement, 0);
-    if (rc != SQLITE_DONE) {
-        reportRepeated(failedReads_, "cannot read " + quoted(file_) + ": " + describe(connection_->db, rc));
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        std::optional<Value> value = rc == SQLITE_ROW ? columnValue(statement, 0) : std::nullopt;
+        if (readHolds_ > 0) read_.emplace(key, value);
+        return value;
     }
-    return std::nullopt;
+    reportRepeated(failedReads_, "cannot read " + quoted(file_) + ": " + describe(connection_->db, rc));
+    return std::nullopt;  // read again next time
 }
 
 int KeyValueStore::getInt(std::string_view key, int defaultValue) const {
@@ -510,6 +513,9 @@ bool KeyValueStore::flush() {
         if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         reportRepeated(failedFlushes_, "changes not saved yet: " + problem_);
         return false;
+    }
+    if (readHolds_ > 0) {
+        for (auto& [key, value] : pending_) read_.insert_or_assign(key, std::move(value));
     }
     pending_.clear();
     if (failedFlushes_ > 0) {

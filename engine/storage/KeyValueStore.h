@@ -87,6 +87,23 @@ public:
         KeyValueStore& store_;
     };
 
+    // Reads that belong together (a scene built from the saved progress, whose hundred units read
+    // the same few levels): while one of these is alive, each key's row is read from the file once
+    // and its later reads give that value (or the store's own writes); a save by another program
+    // shows once the outermost one has gone.
+    class ReadTogether {
+    public:
+        explicit ReadTogether(KeyValueStore& store) : store_(store) { ++store_.readHolds_; }
+        ~ReadTogether() {
+            if (--store_.readHolds_ == 0) store_.read_.clear();
+        }
+        ReadTogether(const ReadTogether&) = delete;
+        ReadTogether& operator=(const ReadTogether&) = delete;
+
+    private:
+        KeyValueStore& store_;
+    };
+
     // Every key with its value, sorted by key (byte order), pending writes included.
     std::vector<Entry> entries() const;
 
@@ -107,6 +124,9 @@ private:
     std::unique_ptr<Connection> connection_;  // null when InMemory
     std::string problem_;
     std::map<std::string, Value, std::less<>> pending_;
+    // The file's rows read under a ReadTogether (an absent key too), with the writes flushed since.
+    mutable std::map<std::string, std::optional<Value>, std::less<>> read_;
+    int readHolds_ = 0;  // live ReadTogether scopes
     int failedFlushes_ = 0;
     int flushHolds_ = 0;  // live FlushTogether scopes
     mutable int failedReads_ = 0;

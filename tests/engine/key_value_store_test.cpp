@@ -226,6 +226,37 @@ TEST_F(KeyValueStoreTest, WritesFlushedTogetherReachTheFileInOneCommit) {
     EXPECT_EQ(KeyValueStore::open(file())->entries(), (std::vector<Entry>{{"coins", 110}, {"gems", 2}}));
 }
 
+TEST_F(KeyValueStoreTest, ReadsHeldTogetherSeeOneReadingOfTheFile) {
+    const auto store = KeyValueStore::open(file());
+    store->setInt("coins", 10);
+    ASSERT_TRUE(store->flush());
+    const auto otherProgramSaves = [&](const std::string& key, int value) {
+        const auto other = KeyValueStore::open(file());
+        other->setInt(key, value);
+        ASSERT_TRUE(other->flush());
+    };
+    {
+        const KeyValueStore::ReadTogether outer(*store);
+        EXPECT_EQ(store->getInt("coins"), 10);
+        EXPECT_FALSE(store->hasKey("gems"));
+        {
+            const KeyValueStore::ReadTogether inner(*store);
+            otherProgramSaves("coins", 20);
+            otherProgramSaves("gems", 2);
+            otherProgramSaves("stars", 3);
+        }
+        EXPECT_EQ(store->getInt("coins"), 10) << "as first read";
+        EXPECT_FALSE(store->hasKey("gems")) << "as first read";
+        EXPECT_EQ(store->getInt("stars"), 3) << "never read before";
+        store->setInt("gems", 5);
+        EXPECT_EQ(store->getInt("gems"), 5);
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(store->getInt("gems"), 5) << "its own flushed write";
+    }
+    EXPECT_EQ(store->getInt("coins"), 20) << "the other program's save, once no reads are held";
+    EXPECT_EQ(store->getInt("gems"), 5);
+}
+
 TEST_F(KeyValueStoreTest, StoreInMemoryOnPurposeKeepsValuesAndFlushesQuietly) {
     const auto store = KeyValueStore::openInMemory();
     store->setInt("coins", 50);
@@ -255,13 +286,16 @@ TEST_F(KeyValueStoreTest, OverwriteReplacesValueAndKind) {
         const std::string flushedKey = "flushed" + std::to_string(i);
         {
             const auto store = KeyValueStore::open(file());
+            EXPECT_FALSE(store->hasKey(flushedKey));  // read (as absent) before it is written
             set(*store, pendingKey, cases[i].first);
             set(*store, pendingKey, cases[i].second);
             set(*store, flushedKey, cases[i].first);
             ASSERT_TRUE(store->flush());
+            expectHolds(*store, flushedKey, cases[i].first);
             set(*store, flushedKey, cases[i].second);
             expectHolds(*store, flushedKey, cases[i].second);
             ASSERT_TRUE(store->flush());
+            expectHolds(*store, flushedKey, cases[i].second);
         }
         const auto reopened = KeyValueStore::open(file());
         expectHolds(*reopened, pendingKey, cases[i].second);
