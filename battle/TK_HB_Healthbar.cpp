@@ -12,6 +12,7 @@
 namespace com::FarrowTK {
 
 void TK_HB_Healthbar::Start() {
+    if (!engine().drawn()) return;  // a bar is only ever seen: none is made where nobody draws
     const engine::Template* recipe =
         engine().system<engine::Resources>().load(std::string(BattleNames::kHealthbarResource));
     if (!recipe) return;  // no bar template registered: the unit fights without a bar

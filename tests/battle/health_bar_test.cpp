@@ -94,6 +94,31 @@ TEST_F(HealthBar, TheExactRemainingHealthKillsOnceAndTakesTheBarAway) {
     EXPECT_EQ(gc->noEnemyUnits, 99) << "one death";
 }
 
+class HealthBarNobodyDraws : public UnitFixture {
+protected:
+    HealthBarNobodyDraws() { eng.setDrawn(false); }
+};
+
+TEST_F(HealthBarNobodyDraws, NoBarIsMadeAndHitsStillKillOnce) {
+    UnitController* zombie = spawn(UnitList::ZombieFootSoldier, Vec3(0, 0, 0));
+    makeDummy(zombie, 50);
+    const std::size_t objects = eng.objectCount();
+    eng.step();
+    startBattle({zombie});
+    auto* bar = zombie->gameObject().getComponent<TK_HB_Healthbar>();
+    auto* health = zombie->gameObject().getComponent<TK_HB_Unit_Health>();
+    EXPECT_FALSE(bar->thisHealthbar);
+    EXPECT_EQ(bar->tracker(), nullptr);
+    EXPECT_EQ(eng.objectCount(), objects) << "no bar object";
+    zombie->TakeRangeDamage(30);
+    EXPECT_EQ(health->currentHealth, 20);
+    zombie->TakeDamage(20);
+    zombie->TakeDamage(20);
+    EXPECT_TRUE(zombie->isDead);
+    runSeconds(3.1f);
+    EXPECT_EQ(gc->noEnemyUnits, 99) << "one death";
+}
+
 TEST_F(HealthBar, SetMaxHealthRefillsWithoutTouchingTheBar) {
     zombie->TakeRangeDamage(25);
     health->setMaxHealth(9999);
