@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/physics/LoneBodyStep.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PlaneMapping.h"
 
@@ -119,17 +118,59 @@ void Physics::refreshBody(BodyLink& link, bool reapply) {
     Rigidbody* rb = link.rigidbody;
     const bool wantDynamic = wantsDynamic(link);
     if (wantDynamic != link.isDynamic()) {
-        ensureBody(link);
-        link.body->SetType(wantDynamic ? b2_dynamicBody : b2_staticBody);
+        if (link.movesInBox2D()) {
+            link.body->SetType(wantDynamic ? b2_dynamicBody : b2_staticBody);
+        } else if (wantDynamic) {
+            link.motion.reset();
+        }
         link.dynamic = wantDynamic;
         link.posed = false;  // followers and bodies alike start again from the transform
         reapply = true;
     }
     if (!wantDynamic || !reapply) return;
-    link.body->SetLinearDamping(rb->linearDamping_);
-    link.body->SetAngularDamping(rb->angularDamping_);
-    link.body->SetBullet(rb->bullet_);
+    link.motion.linearDamping = rb->linearDamping_;
+    link.motion.angularDamping = rb->angularDamping_;
+    if (link.movesInBox2D()) {
+        link.body->SetLinearDamping(rb->linearDamping_);
+        link.body->SetAngularDamping(rb->angularDamping_);
+        link.body->SetBullet(rb->bullet_);
+    }
     applyMass(link);
+}
+
+// A dynamic body's first solid volume: Box2D takes over its motion.
+void Physics::moveIntoBox2D(BodyLink& link) {
+    const PlaneBody& motion = link.motion;
+    b2Body& body = *link.body;
+    body.SetType(b2_dynamicBody);
+    body.SetLinearDamping(motion.linearDamping);
+    body.SetAngularDamping(motion.angularDamping);
+    body.SetBullet(link.rigidbody->bullet_);
+    const b2MassData mass{motion.mass, motion.sweep.localCenter, motion.inertiaAboutOrigin()};
+    body.SetMassData(&mass);
+    body.SetTransform(motion.position(), motion.angle());
+    body.SetLinearVelocity(motion.velocity);
+    body.SetAngularVelocity(motion.spin);
+    if (!motion.awake) body.SetAwake(false);
+}
+
+// Its last solid volume went: its motion is our own again (Box2D keeps the sleep timer to itself,
+// so that starts again), and Box2D forgets the body.
+void Physics::leaveBox2D(BodyLink& link) {
+    const b2Body& body = *link.body;
+    if (link.isDynamic()) {
+        PlaneBody& motion = link.motion;
+        motion.xf = body.GetTransform();
+        motion.sweep.localCenter = body.GetLocalCenter();
+        motion.sweep.c0 = motion.sweep.c = body.GetWorldCenter();
+        motion.sweep.a0 = motion.sweep.a = body.GetAngle();
+        motion.velocity = body.GetLinearVelocity();
+        motion.spin = body.GetAngularVelocity();
+        motion.awake = body.IsAwake();
+        motion.sleepTime = 0.0f;
+    }
+    world_->DestroyBody(link.body);
+    link.body = nullptr;
 }
 
 // The Rigidbody's mass, spread over the volumes the way Box2D spreads density; the centre of
@@ -149,7 +190,11 @@ void Physics::applyMass(BodyLink& link) {
     data.mass = link.rigidbody->mass_;
     data.center.SetZero();
     data.I = area > 0.0f ? inertia * data.mass / area : data.mass * 0.125f;  // else a disc of radius 0.5
-    link.body->SetMassData(&data);
+    if (link.movesInBox2D()) {
+        link.body->SetMassData(&data);
+    } else {
+        link.motion.setMassData(data);
+    }
 }
 
 // Inlined: placeLink calls it for every move.
@@ -189,12 +234,16 @@ void Physics::applyMass(BodyLink& link) {
     link.posed = true;
     link.pose.p = position;
     if (turned || force) link.pose.q.Set(plane::planeAngle(yaw));
-    if (dynamic || link.solidFixtures > 0) link.body->SetTransform(position, plane::planeAngle(yaw));
+    if (link.movesInBox2D()) {
+        link.body->SetTransform(position, plane::planeAngle(yaw));
+    } else if (dynamic) {
+        link.motion.setTransform(position, plane::planeAngle(yaw));
+    }
     updateBounds(link);
 }
 
 void Physics::takeBodyPose(BodyLink& link) {
-    link.pose = link.body->GetTransform();
+    link.pose = link.bodyTransform();
     updateBounds(link);
 }
 
@@ -309,7 +358,7 @@ void Physics::createVolume(Collider& collider) {
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
         ensureBody(link);
         collider.volume_->fixture = link.body->CreateFixture(&def);
-        ++link.solidFixtures;
+        if (++link.solidFixtures == 1 && link.isDynamic()) moveIntoBox2D(link);
     }
     const Rigidbody* carrier = collider.attachedRigidbody();
     collider.bodyKey_ = carrier ? &carrier->gameObject() : nullptr;
@@ -328,7 +377,7 @@ void Physics::destroyVolume(Collider& collider) {
     if (collider.volume_->fixture) {
         link.body->DestroyFixture(collider.volume_->fixture);
         collider.volume_->fixture = nullptr;
-        --link.solidFixtures;
+        if (--link.solidFixtures == 0) leaveBox2D(link);
     }
     const std::size_t slot = collider.volume_->slot;
     broadPhase_.erase(slot);
@@ -378,8 +427,8 @@ void Physics::rigidbodyEnabled(Rigidbody& body) {
     BodyLink& link = *body.link_;
     refreshBody(link, true);
     if (!link.isDynamic()) return;
-    link.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-    link.body->SetAngularVelocity(0.0f);
+    link.setLinearVelocity(b2Vec2(0.0f, 0.0f));
+    link.setAngularVelocity(0.0f);
     body.tiltSpin_ = Vec2(0.0f);
     syncPose(link, true);
 }
@@ -431,24 +480,23 @@ void Physics::applyPendingForces(BodyLink& link, float deltaTime) {
     rb->pendingForce_ = Vec3(0.0f);
     rb->pendingTorque_ = Vec3(0.0f);
     if (!link.isDynamic()) return;
-    b2Body& body = *link.body;
     if (force != Vec3(0.0f)) {
-        body.SetLinearVelocity(body.GetLinearVelocity() + (deltaTime / body.GetMass()) * plane::toPlane(force));
+        link.setLinearVelocity(link.linearVelocity() + (deltaTime / link.mass()) * plane::toPlane(force));
     }
-    const float inertia = body.GetInertia();
+    const float inertia = link.inertia();
     if (torque != Vec3(0.0f) && inertia > 0.0f) {
         const float perInertia = deltaTime / inertia;
-        body.SetAngularVelocity(body.GetAngularVelocity() + perInertia * plane::planeAngle(torque.y));
+        link.setAngularVelocity(link.angularVelocity() + perInertia * plane::planeAngle(torque.y));
         rb->tiltSpin_ += perInertia * Vec2(torque.x, torque.z);
-        body.SetAwake(true);
+        link.wake();
     }
 }
 
 int Physics::subStepCount(float deltaTime) const {
     int count = static_cast<int>(std::ceil(deltaTime / kMaxSubStep - 1e-3f));
     for (const BodyLink* link : dynamicLinks_) {
-        const float travel = link->body->GetLinearVelocity().Length() * deltaTime;
-        const float turn = std::fabs(link->body->GetAngularVelocity()) * deltaTime;
+        const float travel = link->linearVelocity().Length() * deltaTime;
+        const float turn = std::fabs(link->angularVelocity()) * deltaTime;
         count = std::max({count, static_cast<int>(std::ceil(travel / kMaxTravelPerSubStep)),
                           static_cast<int>(std::ceil(turn / kMaxTurnPerSubStep))});
     }
@@ -457,13 +505,13 @@ int Physics::subStepCount(float deltaTime) const {
 
 void Physics::writeBack(BodyLink& link, float deltaTime) {
     Transform& t = link.object->transform();
-    const b2Vec2 position = link.body->GetPosition();
+    const b2Vec2 position = link.bodyTransform().p;
     if (!(position == link.syncedPosition)) {
         t.setPosition(plane::toWorld(position, t.position().y));
     }
     Quat rotation = t.rotation();
     bool turned = false;
-    const float yawChange = plane::yawFromPlaneAngle(link.body->GetAngle() - link.frameStartAngle);
+    const float yawChange = plane::yawFromPlaneAngle(link.bodyAngle() - link.frameStartAngle);
     if (yawChange != 0.0f) {
         rotation = glm::angleAxis(yawChange, Vec3(0.0f, 1.0f, 0.0f)) * rotation;
         turned = true;
@@ -497,32 +545,31 @@ void Physics::simulate(float deltaTime) {
         if (link->forcesPending) applyPendingForces(*link, deltaTime);
         if (!link->isDynamic()) continue;
         dynamicLinks_.push_back(link);
-        link->frameStartAngle = link->body->GetAngle();
+        link->frameStartAngle = link->bodyAngle();
         if (link->rigidbody->bullet_ || link->hasTrigger()) {
-            link->path.assign(1, link->body->GetPosition());
+            link->path.assign(1, link->bodyTransform().p);
             sweptLinks_.push_back(link);
         }
     }
 
     const int subSteps = subStepCount(deltaTime);
-    if (!dynamicLinks_.empty()) {  // without dynamic bodies nothing in Box2D moves
+    if (!dynamicLinks_.empty()) {  // without dynamic bodies nothing moves
         const float subStep = deltaTime / static_cast<float>(subSteps);
-        // Without a solid volume (a fixture) or a joint nothing touches: Box2D would only move each
-        // body by itself, which stepLoneBodies does as it would.
-        const bool constrained = world_->GetProxyCount() > 0 || world_->GetJointCount() > 0;
-        world_->loneBodies.clear();
-        if (!constrained) {
-            for (const BodyLink* link : dynamicLinks_) world_->loneBodies.push_back(link->body);
-        }
-        const LoneBodyStep lone{subStep, world_->GetGravity(), kPositionIterations, world_->GetAllowSleeping(),
-                                world_->GetAutoClearForces()};
-        for (int i = 0; i < subSteps; ++i) {
-            if (constrained) {
-                world_->Step(subStep, kVelocityIterations, kPositionIterations);
+        // Box2D steps only when it holds a dynamic body (with solid volumes); the others touch
+        // nothing, and stepPlaneBodies moves them as Box2D's step would.
+        bool box2dMoves = false;
+        planeBodies_.clear();
+        for (BodyLink* link : dynamicLinks_) {
+            if (link->movesInBox2D()) {
+                box2dMoves = true;
             } else {
-                stepLoneBodies(world_->loneBodies, lone);
+                planeBodies_.push_back(&link->motion);
             }
-            for (BodyLink* link : sweptLinks_) link->path.push_back(link->body->GetPosition());
+        }
+        for (int i = 0; i < subSteps; ++i) {
+            if (box2dMoves) world_->Step(subStep, kVelocityIterations, kPositionIterations);
+            stepPlaneBodies(planeBodies_, subStep);
+            for (BodyLink* link : sweptLinks_) link->path.push_back(link->bodyTransform().p);
         }
         for (BodyLink* link : dynamicLinks_) writeBack(*link, deltaTime);
     }

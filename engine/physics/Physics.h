@@ -20,7 +20,9 @@
 // bodies with trigger volumes) are swept along their path, so they report the volumes they crossed
 // even when they end up beyond them.
 //
-// Box2D integrates the dynamic bodies and resolves solid contacts; trigger volumes are tracked by
+// Box2D resolves solid contacts: it holds the bodies with solid volumes and moves the dynamic ones
+// among them. A dynamic body without a solid volume touches nothing there, and this system moves it
+// itself, float for float as Box2D's step would (PlaneBody). Trigger volumes are tracked by
 // this system itself (Box2D sensors neither sweep nor meet static bodies), on a list of every live
 // volume that also serves the queries. Box2D stays behind this system: no public header of the
 // physics names its types.
@@ -46,6 +48,7 @@ class Collider;
 class Rigidbody;
 struct BodyLink;
 struct ColliderVolume;
+struct PlaneBody;
 
 class Physics {
 public:
@@ -105,6 +108,8 @@ private:
 
     BodyLink& linkFor(GameObject& object);
     void ensureBody(BodyLink& link);  // creates the Box2D body on first use
+    void moveIntoBox2D(BodyLink& link);
+    void leaveBox2D(BodyLink& link);
     void release(BodyLink& link);
     void refreshBody(BodyLink& link, bool reapply);
     void applyMass(BodyLink& link);
@@ -169,6 +174,7 @@ private:
     std::vector<Touch> events_;
     std::vector<BodyLink*> sweptLinks_;
     std::vector<BodyLink*> dynamicLinks_;  // of this step, in creation order (scratch)
+    std::vector<PlaneBody*> planeBodies_;  // their motions that Box2D does not hold (scratch)
     std::uint32_t nextColliderId_ = 1;
 };
 

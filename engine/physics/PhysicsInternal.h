@@ -13,21 +13,22 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PlaneBody.h"
 #include "engine/physics/PlaneMapping.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
-// The physics side of one scene object, shared by its colliders and its Rigidbody. Box2D hears of
-// it only where it has work: a dynamic body while the object has a live, non-kinematic Rigidbody,
-// a static body that follows the transform while it has solid volumes (for solid contacts), no
-// body at all otherwise. Every live volume, trigger or solid, is in the physics system's own
-// volume list.
+// The physics side of one scene object, shared by its colliders and its Rigidbody. The body is
+// dynamic while the object has a live, non-kinematic Rigidbody. Box2D hears of it only while it has
+// solid volumes (for solid contacts): then Box2D holds it, a dynamic body or a static one that
+// follows the transform; a dynamic body without one touches nothing there and moves as our own
+// PlaneBody. Every live volume, trigger or solid, is in the physics system's own volume list.
 struct BodyLink {
     // What the frame's loops over every link read first, together.
     GameObject* object = nullptr;
     Rigidbody* rigidbody = nullptr;
-    b2Body* body = nullptr;  // created when first needed
+    b2Body* body = nullptr;  // Box2D's, while there are solid volumes
     int liveVolumes = 0;
     int solidFixtures = 0;
     int filteredLayer = 0;       // the layer the solid fixtures were filtered with
@@ -46,8 +47,22 @@ struct BodyLink {
     b2Transform pose;                  // where the volumes are now
     float frameStartAngle = 0.0f;      // dynamic bodies: plane angle before the frame's step
     std::vector<b2Vec2> path;          // swept bodies: position at each sub-step boundary of the frame
+    PlaneBody motion;                  // a dynamic body's motion while Box2D does not hold it
 
     bool isDynamic() const { return dynamic; }
+    // A dynamic body's motion, wherever it is held.
+    bool movesInBox2D() const { return solidFixtures > 0; }
+    b2Vec2 linearVelocity() const { return movesInBox2D() ? body->GetLinearVelocity() : motion.velocity; }
+    void setLinearVelocity(const b2Vec2& v) {
+        movesInBox2D() ? body->SetLinearVelocity(v) : motion.setLinearVelocity(v);
+    }
+    float angularVelocity() const { return movesInBox2D() ? body->GetAngularVelocity() : motion.spin; }
+    void setAngularVelocity(float w) { movesInBox2D() ? body->SetAngularVelocity(w) : motion.setAngularVelocity(w); }
+    void wake() { movesInBox2D() ? body->SetAwake(true) : motion.setAwake(true); }
+    float mass() const { return movesInBox2D() ? body->GetMass() : motion.mass; }
+    float inertia() const { return movesInBox2D() ? body->GetInertia() : motion.inertiaAboutOrigin(); }
+    const b2Transform& bodyTransform() const { return movesInBox2D() ? body->GetTransform() : motion.xf; }
+    float bodyAngle() const { return movesInBox2D() ? body->GetAngle() : motion.angle(); }
     bool hasTrigger() const;
     // plane::yawOf(rotation), worked out again only when the rotation's bits changed: most
     // objects do not turn from one frame to the next.
@@ -65,7 +80,6 @@ struct BodyLink {
 // The Box2D world of the physics system.
 struct Physics::World : b2World {
     using b2World::b2World;
-    std::vector<b2Body*> loneBodies;  // the dynamic bodies of a step without fixtures or joints (scratch)
 };
 
 // A live collider's shape in the body's frame, and its bounds at the body's pose.

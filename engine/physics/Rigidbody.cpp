@@ -56,23 +56,23 @@ void Rigidbody::addTorque(const Vec3& torque) {
 
 Vec3 Rigidbody::velocity() const {
     if (!link_ || !link_->isDynamic()) return Vec3(0.0f);
-    return plane::toWorld(link_->body->GetLinearVelocity(), 0.0f);
+    return plane::toWorld(link_->linearVelocity(), 0.0f);
 }
 
 void Rigidbody::setVelocity(const Vec3& velocity) {
     if (!link_ || !link_->isDynamic() || !finite(velocity)) return;
-    link_->body->SetLinearVelocity(plane::toPlane(velocity));
+    link_->setLinearVelocity(plane::toPlane(velocity));
 }
 
 Vec3 Rigidbody::angularVelocity() const {
     if (!link_ || !link_->isDynamic()) return Vec3(0.0f);
-    return Vec3(tiltSpin_.x, plane::yawFromPlaneAngle(link_->body->GetAngularVelocity()), tiltSpin_.y);
+    return Vec3(tiltSpin_.x, plane::yawFromPlaneAngle(link_->angularVelocity()), tiltSpin_.y);
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& angularVelocity) {
     if (!link_ || !link_->isDynamic() || !finite(angularVelocity)) return;
     tiltSpin_ = Vec2(angularVelocity.x, angularVelocity.z);
-    link_->body->SetAngularVelocity(plane::planeAngle(angularVelocity.y));
+    link_->setAngularVelocity(plane::planeAngle(angularVelocity.y));
 }
 
 void Rigidbody::Awake() {

@@ -301,6 +301,40 @@ TEST(Physics, ForceActsOverOneStepOnly) {
     }
 }
 
+// A dynamic body moves in Box2D only while it has a solid volume: its motion passes there and back.
+TEST(Physics, ASolidVolumeTakesTheBodysMotionIntoBox2DAndBack) {
+    Engine engine;
+    GameObject* ball = engine.createObject("Ball");
+    auto* body = ball->addComponent<Rigidbody>(1.0f);
+    ball->addComponent<SphereCollider>(0.1f, true);
+    body->addForce({60.0f, 0.0f, 0.0f});  // 1 unit a second
+    engine.runFrames(2);
+    auto* solid = ball->addComponent<SphereCollider>(0.2f, false);
+    engine.runFrames(2);
+    EXPECT_NEAR(body->velocity().x, 1.0f, 1e-5f) << "Box2D goes on with the motion";
+    EXPECT_NEAR(ball->transform().position().x, 4.0f * kFrame, 1e-5f);
+
+    GameObject* wall = engine.createObject("Wall");
+    wall->transform().setPosition({0.6f, 0.0f, 0.0f});
+    wall->addComponent<engine::BoxCollider>(Vec3(0.2f, 1.0f, 4.0f), false);
+    engine.runFrames(60);
+    EXPECT_LT(ball->transform().position().x, 0.31f) << "stopped at the wall's face";
+    EXPECT_LT(body->velocity().x, 0.1f);
+
+    body->addForce({-120.0f, 0.0f, 0.0f});  // back from the wall at 2 units a second
+    engine.step();
+    const float speed = body->velocity().x;
+    EXPECT_LT(speed, -1.9f);
+    solid->setEnabled(false);
+    EXPECT_EQ(body->velocity().x, speed) << "our own motion takes Box2D's";
+    const float x = ball->transform().position().x;
+    engine.step();
+    EXPECT_NEAR(ball->transform().position().x, x + speed * kFrame, 1e-5f);
+    body->addForce({240.0f, 0.0f, 0.0f});
+    engine.runFrames(60);
+    EXPECT_GT(ball->transform().position().x, 1.0f) << "without a solid volume it passes the wall";
+}
+
 TEST(Physics, TorqueAboutTheVerticalTurnsTheHeadingAndTheOthersOnlyTilt) {
     Engine engine;
     GameObject* ball = engine.createObject("Ball");
