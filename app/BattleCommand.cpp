@@ -195,6 +195,9 @@ BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValu
     engine->setDrawn(false);
     BattleReport report;
     {
+        // The battle's saves (unlocks, stars, coins) are one commit, made as it ends: one sync of
+        // the file where each save would take its own.
+        const engine::KeyValueStore::FlushTogether together(*store);
         const PreparedBattle battle(*engine, setup, std::move(store));
         const bool finished = battle.hasController() && engine->runUntil([&] { return battle.settled(); }, frameBudget);
         report = battle.report(finished);

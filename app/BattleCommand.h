@@ -89,7 +89,7 @@ private:
 enum class BattleEnd { TearDown, ProcessExit };
 
 // Fights the battle on a fresh engine that nothing draws, seeded with the setup's seed, with the given store as the
-// saved progress (stars and unlocks are written into it like the game does).
+// saved progress (stars and unlocks are written into it like the game does, in one commit as the battle ends).
 BattleReport runBattle(const BattleSetup& setup, std::unique_ptr<engine::KeyValueStore> store,
                        std::int64_t frameBudget = kBattleFrameBudget, BattleEnd end = BattleEnd::TearDown);
 
