@@ -22,6 +22,7 @@ Engine::~Engine() {
         }
     }
     scheduler_.killAll();
+    tagged_.clear();
     objects_.clear();
     if (g_current == this) g_current = previous_;
 }
@@ -38,6 +39,7 @@ Engine* Engine::currentOrNull() { return g_current; }
 GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(*this, name);
     GameObject* raw = object.get();
+    raw->serial_ = ++objectSerial_;
     objects_.push_back(std::move(object));
     if (parent) raw->transform().setParent(&parent->transform());
     if (constructionDepth_ > 0) constructed_.emplace_back(raw);
@@ -110,17 +112,41 @@ GameObject* Engine::find(const std::string& name) const {
 
 std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> found;
-    for (const auto& object : objects_) {
-        if (object->tag_ == tag && !object->destroyed_ && object->activeInHierarchy()) found.push_back(object.get());
+    if (tag == kUntagged) {
+        for (const auto& object : objects_) {
+            if (object->tag_ == tag && object->activeInHierarchy()) found.push_back(object.get());
+        }
+        return found;
+    }
+    for (GameObject* object : tagged_) {
+        if (object->tag_ == tag && object->activeInHierarchy()) found.push_back(object);
     }
     return found;
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
-    for (const auto& object : objects_) {
-        if (object->tag_ == tag && !object->destroyed_ && object->activeInHierarchy()) return object.get();
+    if (tag == kUntagged) {
+        for (const auto& object : objects_) {
+            if (object->tag_ == tag && object->activeInHierarchy()) return object.get();
+        }
+        return nullptr;
+    }
+    for (GameObject* object : tagged_) {
+        if (object->tag_ == tag && object->activeInHierarchy()) return object;
     }
     return nullptr;
+}
+
+void Engine::noteTagged(GameObject& object) {
+    // Usually the newest object; one tagged later goes to its place in the order of creation.
+    const auto at = std::upper_bound(tagged_.begin(), tagged_.end(), object.serial_,
+                                     [](std::uint64_t serial, const GameObject* o) { return serial < o->serial_; });
+    tagged_.insert(at, &object);
+}
+
+void Engine::forgetDestroyedObjects() {
+    std::erase_if(tagged_, [](const GameObject* o) { return o->destroyed_; });
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
 void Engine::destroyNow(GameObject& object) {
@@ -148,9 +174,7 @@ void Engine::completeDestruction() {
     std::vector<GameObject*> queue;
     queue.swap(destroyQueue_);
     for (GameObject* object : queue) destroyNow(*object);
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
-                   objects_.end());
+    forgetDestroyedObjects();
 }
 
 // --- scenes --------------------------------------------------------------------------------
@@ -179,9 +203,7 @@ void Engine::replaceScene(std::string name) {  // by value: callers pass pending
     destroyQueue_.erase(
         std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](GameObject* o) { return o->destroyed_; }),
         destroyQueue_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
-                   objects_.end());
+    forgetDestroyedObjects();
     activeScene_ = name;
     pendingScene_.clear();
     const SceneBuilder builder = scenes_.at(name);
@@ -281,6 +303,7 @@ void Engine::quit() {
     for (auto& object : std::vector<std::shared_ptr<GameObject>>(objects_)) {
         if (!object->transform().parent()) destroyNow(*object);
     }
+    tagged_.clear();
     objects_.clear();
     destroyQueue_.clear();
     quit_ = true;

@@ -140,12 +140,18 @@ private:
     void forgetBehaviour(const Component& component);
     void rejoinBehaviours(Component& component);
     void replaceScene(std::string name);
+    void noteTagged(GameObject& object);
+    void forgetDestroyedObjects();
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;  // destroyed after the objects
     Time time_;
     Random random_;
     Scheduler scheduler_;
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+    // The objects ever given a tag, in creation order: the searches by tag look at these only
+    // (a battle's hundred units look up their goal among a thousand objects, most untagged).
+    std::vector<GameObject*> tagged_;
+    std::uint64_t objectSerial_ = 0;
     std::vector<Ref<GameObject>> constructed_;
     int constructionDepth_ = 0;
     std::uint64_t layerChanges_ = 0;

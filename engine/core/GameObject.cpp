@@ -6,6 +6,14 @@ namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), transform_(*this), name_(std::move(name)) {}
 
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    if (!tagged_ && tag_ != kUntagged) {
+        tagged_ = true;
+        engine_.noteTagged(*this);
+    }
+}
+
 void GameObject::setLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;

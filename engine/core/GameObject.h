@@ -3,6 +3,7 @@
 // hierarchy, and its components. Objects are created and destroyed through the Engine, which owns
 // them; keep a Ref<GameObject> to refer to one across frames.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 namespace engine {
 
 class Engine;
+
+// The tag of an object that was given none.
+inline constexpr const char* kUntagged = "Untagged";
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -28,7 +32,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -101,11 +105,13 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     bool persistent_ = false;
+    bool tagged_ = false;       // given a tag once: in the engine's list of tagged objects
+    std::uint64_t serial_ = 0;  // its place in the order of creation
     Engine& engine_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = kUntagged;
 };
 
 }  // namespace engine

@@ -359,6 +359,24 @@ TEST(ObjectLifecycle, FindByNameAndTagSeesOnlyActiveObjects) {
     b->setActive(false);
     EXPECT_EQ(engine.findGameObjectsWithTag("AI"), (std::vector<GameObject*>{c}));
     EXPECT_EQ(engine.find("nobody"), nullptr);
+
+    // A tag given later keeps the order of creation; a changed tag, a destroyed object and the
+    // untagged are found as they are now.
+    GameObject* early = engine.createObject("early");
+    GameObject* late = engine.createObject("late");
+    late->setTag("AI");
+    early->setTag("AI");
+    EXPECT_EQ(engine.findGameObjectsWithTag("AI"), (std::vector<GameObject*>{c, early, late}));
+    c->setTag("Player");
+    engine.destroy(late);
+    engine.step();
+    EXPECT_EQ(engine.findGameObjectsWithTag("AI"), (std::vector<GameObject*>{early}));
+    EXPECT_EQ(engine.findWithTag("Player"), c);
+    EXPECT_EQ(engine.findWithTag("AI"), early);
+    GameObject* plain = engine.createObject("plain");
+    early->setTag("Untagged");
+    EXPECT_EQ(engine.findGameObjectsWithTag("Untagged"), (std::vector<GameObject*>{early, plain}));
+    EXPECT_EQ(engine.findWithTag("AI"), nullptr);
 }
 
 TEST(ObjectLifecycle, MessagesReachEveryHandlingComponentWithTheirArgument) {
