@@ -257,7 +257,7 @@ void Physics::sortVolumes() {
     });
 }
 
-void Physics::takeVolumeLayers() {
+void Physics::takeVolumeLayers() const {
     if (volumeLayersAt_ == engine_.layerChangeCount() && volumeLayerTableAt_ == layers_.revision()) return;
     for (const auto& volume : volumes_) takeLayer(*volume);
     volumeLayersAt_ = engine_.layerChangeCount();

@@ -119,7 +119,7 @@ private:
     void takeBodyPose(BodyLink& link);
     void updateBounds(BodyLink& link);
     void sortVolumes();
-    void takeVolumeLayers();
+    void takeVolumeLayers() const;                 // the volumes' copies of their layers, when stale
     void takeLayer(ColliderVolume& volume) const;  // the object's layer and what it ignores
     // Index of the first sorted volume that may reach rightwards to x; in the second form, index
     // into `sorted` (indices of sorted volumes, in their order).
@@ -157,8 +157,8 @@ private:
     // flags (ColliderVolume::slot is the index in both).
     std::vector<std::unique_ptr<ColliderVolume>> volumes_;
     BoundsSweep broadPhase_;
-    std::uint64_t volumeLayersAt_ = 0;      // the layer-change count when the volumes took their layers
-    std::uint32_t volumeLayerTableAt_ = 0;  // the layer table's revision then
+    mutable std::uint64_t volumeLayersAt_ = 0;      // the layer-change count when the volumes took their layers
+    mutable std::uint32_t volumeLayerTableAt_ = 0;  // the layer table's revision then
     // Made when a query by layer mask first needs them: the indices of the volumes on each layer,
     // in their order.
     mutable std::array<std::vector<std::uint32_t>, PhysicsLayers::kCount> boxesByLayer_;

@@ -160,20 +160,16 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
     const auto meets = [&](std::size_t i) {
         return broadPhase_.meets(i, reach.lowerBound.x, reach.lowerBound.y, reach.upperBound.x, reach.upperBound.y);
     };
-    if (broadPhase_.ordered() && volumeLayersAt_ == engine_.layerChangeCount()) {
-        // No object changed layer since the volumes took their layers: only the masked layers'
-        // volumes are looked at.
+    if (broadPhase_.ordered()) {
+        // Only the masked layers' volumes are looked at (their layers taken again when an object
+        // changed layer since).
+        takeVolumeLayers();
         for (LayerMask left = layerMask; left != 0; left &= left - 1) {
             const std::vector<std::uint32_t>& sorted = boxesOnLayer(std::countr_zero(left));
             for (std::size_t k = firstReaching(sorted, reach.lowerBound.x); k < sorted.size(); ++k) {
                 if (broadPhase_.lowX(sorted[k]) > reach.upperBound.x) break;
                 if (meets(sorted[k])) accept(*volumes_[sorted[k]]);
             }
-        }
-    } else if (broadPhase_.ordered()) {
-        for (std::size_t i = firstReaching(reach.lowerBound.x); i < volumes_.size(); ++i) {
-            if (broadPhase_.lowX(i) > reach.upperBound.x) break;
-            if (meets(i)) accept(*volumes_[i]);
         }
     } else {
         for (const auto& volume : volumes_) {
