@@ -1,5 +1,6 @@
 #include "engine/nav/CornerSearch.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <recastnavigation/DetourCommon.h>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr float kMinCornerDistance = 0.01f;  // corners nearer the position than this are passed
 constexpr float kPortalAdvance = 0.001f;     // a start this near the first portal is past it
+constexpr float kFlatTriangle = 1e-6f;       // the least scaled area of a detail triangle that holds points
 
 // The corners found so far, appended as dtNavMeshQuery's appendVertex does: a corner on top of the
 // last one only takes over its flags and polygon.
@@ -43,6 +45,7 @@ void CornerSearch::init(const dtNavMesh& mesh) {
     polygons_.clear();
     verts_.clear();
     portals_.clear();
+    edges_.clear();
     triangles_.clear();
     int polygonCount = 0;
     for (int i = 0; i < mesh.getMaxTiles(); ++i) {
@@ -61,18 +64,28 @@ void CornerSearch::init(const dtNavMesh& mesh) {
         for (int ip = 0; ip < tile->header->polyCount; ++ip) {
             const dtPoly& poly = tile->polys[ip];
             const dtPolyDetail& detail = tile->detailMeshes[ip];
-            Polygon p{static_cast<int>(verts_.size() / 3),     poly.vertCount, static_cast<int>(portals_.size()), 0,
-                      static_cast<int>(triangles_.size() / 3), detail.triCount};
+            Polygon p{static_cast<int>(verts_.size() / 3), poly.vertCount, static_cast<int>(portals_.size()), 0,
+                      static_cast<int>(triangles_.size()), detail.triCount};
             for (int j = 0; j < detail.triCount; ++j) {
                 const unsigned char* tri = &tile->detailTris[(detail.triBase + static_cast<unsigned int>(j)) * 4];
+                const float* corner[3];
                 for (int k = 0; k < 3; ++k) {
-                    triangles_.push_back(tri[k] < poly.vertCount
-                                             ? &tile->verts[poly.verts[tri[k]] * 3]
-                                             : &tile->detailVerts[(detail.vertBase + (tri[k] - poly.vertCount)) * 3]);
+                    corner[k] = tri[k] < poly.vertCount
+                                    ? &tile->verts[poly.verts[tri[k]] * 3]
+                                    : &tile->detailVerts[(detail.vertBase + (tri[k] - poly.vertCount)) * 3];
                 }
+                DetailTriangle t{};
+                dtVcopy(t.a, corner[0]);
+                dtVsub(t.ca, corner[2], corner[0]);
+                dtVsub(t.ba, corner[1], corner[0]);
+                t.denominator = t.ca[0] * t.ba[2] - t.ca[2] * t.ba[0];
+                t.flat = std::fabs(t.denominator) < kFlatTriangle;
+                triangles_.push_back(t);
             }
             for (int v = 0; v < poly.vertCount; ++v) {
                 const float* at = &tile->verts[poly.verts[v] * 3];
+                const float* previous = &tile->verts[poly.verts[(v + poly.vertCount - 1) % poly.vertCount] * 3];
+                edges_.push_back(Edge{at[0], at[2], previous[2], previous[0] - at[0], previous[2] - at[2]});
                 verts_.insert(verts_.end(), at, at + 3);
             }
             // In link order, so that the first link to a neighbour is the one found.
@@ -124,11 +137,22 @@ const CornerSearch::Portal* CornerSearch::portal(const Polygon& from, dtPolyRef 
 
 bool CornerSearch::detailHeight(int polygon, const float* pos, float& height) const {
     const Polygon& p = polygons_[static_cast<std::size_t>(polygon)];
-    const float* const* v = &triangles_[static_cast<std::size_t>(p.firstTriangle) * 3];
-    for (int j = 0; j < p.triangleCount; ++j, v += 3) {
-        float h;
-        if (dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], h)) {
-            height = h;
+    const DetailTriangle* t = &triangles_[static_cast<std::size_t>(p.firstTriangle)];
+    // dtClosestHeightPointTriangle's test, with the differences of the corners worked out once.
+    for (const DetailTriangle* end = t + p.triangleCount; t != end; ++t) {
+        if (t->flat) continue;
+        const float toX = pos[0] - t->a[0];
+        const float toZ = pos[2] - t->a[2];
+        float denominator = t->denominator;
+        float u = t->ba[2] * toX - t->ba[0] * toZ;
+        float v = t->ca[0] * toZ - t->ca[2] * toX;
+        if (denominator < 0.0f) {
+            denominator = -denominator;
+            u = -u;
+            v = -v;
+        }
+        if (u >= 0.0f && v >= 0.0f && (u + v) <= denominator) {
+            height = t->a[1] + (t->ca[1] * u + t->ba[1] * v) / denominator;
             return true;
         }
     }
@@ -141,7 +165,8 @@ void CornerSearch::closestPointOnBoundary(const Polygon& poly, const float* pos,
     float edged[DT_VERTS_PER_POLYGON];
     float edget[DT_VERTS_PER_POLYGON];
     // The edges' distances only when they are needed: a position inside is its own closest point.
-    if (dtPointInPolygon(pos, verts, nv) || dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget)) {
+    if (contains(static_cast<int>(&poly - polygons_.data()), pos) ||
+        dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget)) {
         dtVcopy(closest, pos);
         return;
     }

@@ -49,6 +49,21 @@ public:
         return &verts_[static_cast<std::size_t>(poly.firstVert) * 3];
     }
 
+    // Whether `pos` lies inside the polygon on the ground, as dtPointInPolygon answers for its
+    // vertices (from each edge's differences, worked out once).
+    bool contains(int polygon, const float* pos) const {
+        const Polygon& poly = polygons_[static_cast<std::size_t>(polygon)];
+        const Edge* edge = &edges_[static_cast<std::size_t>(poly.firstVert)];
+        bool inside = false;
+        for (const Edge* end = edge + poly.vertCount; edge != end; ++edge) {
+            if ((edge->z > pos[2]) != (edge->previousZ > pos[2]) &&
+                pos[0] < (pos[2] - edge->z) * edge->dx / edge->dz + edge->x) {
+                inside = !inside;
+            }
+        }
+        return inside;
+    }
+
     // The height of the detail surface of a polygon at `pos`, a point inside the polygon, as
     // dtNavMesh::getPolyHeight finds it on the first detail triangle that holds the point; false
     // when none does (on an edge of the detail mesh).
@@ -60,6 +75,18 @@ private:
         int toPolygon;  // index in polygons_
         float left[3];
         float right[3];
+    };
+    struct Edge {  // from the previous vertex of the polygon to this one
+        float x, z;
+        float previousZ;
+        float dx, dz;  // the previous vertex less this one
+    };
+    struct DetailTriangle {  // corners a, b and c
+        float a[3];
+        float ca[3];        // c - a
+        float ba[3];        // b - a
+        float denominator;  // of the barycentric coordinates, scaled
+        bool flat;          // too thin to hold a point
     };
     struct Polygon {
         int firstVert;
@@ -91,7 +118,8 @@ private:
     std::vector<Polygon> polygons_;
     std::vector<float> verts_;
     std::vector<Portal> portals_;
-    std::vector<const float*> triangles_;  // the three corners of each detail triangle
+    std::vector<Edge> edges_;  // per vertex of each polygon, as verts_
+    std::vector<DetailTriangle> triangles_;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ void moveCorridor(dtPathCorridor& corridor, const float* npos, const CornerSearc
     int vertCount = 0;
     const float* verts = polygon >= 0 ? mesh.polygonVerts(polygon, vertCount) : nullptr;
     if (!verts || pathCount <= 0 || pathCount >= maxPath || !dtVisfinite(corridor.getPos()) || !dtVisfinite(npos) ||
-        !dtPointInPolygon(npos, verts, vertCount)) {
+        !mesh.contains(polygon, npos)) {
         corridor.movePosition(npos, &query, &filter);
         return;
     }
