@@ -1,5 +1,6 @@
 #include "engine/nav/CornerSearch.h"
 
+#include <bitset>
 #include <cmath>
 #include <cstring>
 
@@ -40,7 +41,14 @@ struct CornerList {
 }  // namespace
 
 void CornerSearch::init(const dtNavMesh& mesh) {
-    mesh_ = &mesh;
+    // The masks of a reference's parts: the parts of the reference with every bit set.
+    unsigned int saltMask = 0, tileMask = 0, polyMask = 0;
+    mesh.decodePolyId(~static_cast<dtPolyRef>(0), saltMask, tileMask, polyMask);
+    polyMask_ = polyMask;
+    tileMask_ = tileMask;
+    saltMask_ = saltMask;
+    polyBits_ = static_cast<unsigned int>(std::bitset<32>(polyMask).count());
+    saltShift_ = polyBits_ + static_cast<unsigned int>(std::bitset<32>(tileMask).count());
     tiles_.assign(static_cast<std::size_t>(mesh.getMaxTiles()), Tile{});
     polygons_.clear();
     verts_.clear();
@@ -115,16 +123,6 @@ void CornerSearch::init(const dtNavMesh& mesh) {
             polygons_.push_back(p);
         }
     }
-}
-
-const CornerSearch::Polygon* CornerSearch::polygon(dtPolyRef ref) const {
-    if (!ref) return nullptr;
-    unsigned int salt = 0, it = 0, ip = 0;
-    mesh_->decodePolyId(ref, salt, it, ip);
-    if (it >= tiles_.size()) return nullptr;
-    const Tile& tile = tiles_[it];
-    if (tile.salt != salt || ip >= static_cast<unsigned int>(tile.polygonCount)) return nullptr;
-    return &polygons_[static_cast<std::size_t>(tile.firstPolygon) + ip];
 }
 
 const CornerSearch::Portal* CornerSearch::portal(const Polygon& from, dtPolyRef to) const {

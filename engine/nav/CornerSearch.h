@@ -42,6 +42,7 @@ public:
         const Polygon* poly = polygon(ref);
         return poly ? static_cast<int>(poly - polygons_.data()) : -1;
     }
+    int polygonCount() const { return static_cast<int>(polygons_.size()); }
     // The vertices of a polygon (`count` of them, x y z each).
     const float* polygonVerts(int polygon, int& count) const {
         const Polygon& poly = polygons_[static_cast<std::size_t>(polygon)];
@@ -102,8 +103,18 @@ private:
         int polygonCount = 0;  // 0 for an empty tile slot
     };
 
-    // The polygon `ref` names, as dtNavMesh::getTileAndPolyByRef finds it; null when none.
-    const Polygon* polygon(dtPolyRef ref) const;
+    // The polygon `ref` names, as dtNavMesh::getTileAndPolyByRef finds it; null when none. The
+    // reference's parts are cut out as dtNavMesh::decodePolyId does, with its masks kept here.
+    const Polygon* polygon(dtPolyRef ref) const {
+        if (!ref) return nullptr;
+        const unsigned int it = static_cast<unsigned int>((ref >> polyBits_) & tileMask_);
+        if (it >= tiles_.size()) return nullptr;
+        const Tile& tile = tiles_[it];
+        const unsigned int ip = static_cast<unsigned int>(ref & polyMask_);
+        const unsigned int salt = static_cast<unsigned int>((ref >> saltShift_) & saltMask_);
+        if (tile.salt != salt || ip >= static_cast<unsigned int>(tile.polygonCount)) return nullptr;
+        return &polygons_[static_cast<std::size_t>(tile.firstPolygon) + ip];
+    }
     // The portal to `to` of the first link that leads there, as getPortalPoints finds it.
     const Portal* portal(const Polygon& from, dtPolyRef to) const;
     // dtNavMeshQuery::closestPointOnPolyBoundary of a finite position.
@@ -113,7 +124,8 @@ private:
     int pullString(const dtPolyRef* path, int pathSize, const Polygon& first, const float* start, const float* goal,
                    const float* target, float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners) const;
 
-    const dtNavMesh* mesh_ = nullptr;
+    dtPolyRef polyMask_ = 0, tileMask_ = 0, saltMask_ = 0;
+    unsigned int polyBits_ = 0, saltShift_ = 0;
     std::vector<Tile> tiles_;
     std::vector<Polygon> polygons_;
     std::vector<float> verts_;

@@ -103,19 +103,20 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh) {
     active_.reserve(static_cast<std::size_t>(maxAgents));
     groundPos_.assign(2 * static_cast<std::size_t>(maxAgents), 0.0f);
     collisions_.reserve(maxAgents);
-    mesh_ = mesh;
     corners_.init(*mesh);
-    tiles_.assign(static_cast<std::size_t>(mesh->getMaxTiles()), TilePolys{});
+    passes_.assign(static_cast<std::size_t>(corners_.polygonCount()), 0);
     for (int i = 0; i < mesh->getMaxTiles(); ++i) {
         const dtMeshTile* tile = mesh->getTile(i);
         if (!tile || !tile->header) continue;
-        TilePolys& polys = tiles_[static_cast<std::size_t>(i)];
-        polys.salt = tile->salt;
+        const dtPolyRef base = mesh->getPolyRefBase(tile);
         // The default filter's test (the library keeps its passFilter to itself).
         for (int ip = 0; ip < tile->header->polyCount; ++ip) {
+            const int polygon = corners_.polygonIndex(base | static_cast<dtPolyRef>(ip));
             const unsigned short flags = tile->polys[ip].flags;
-            polys.passes.push_back((flags & filter_.getIncludeFlags()) != 0 &&
-                                   (flags & filter_.getExcludeFlags()) == 0);
+            if (polygon >= 0) {
+                passes_[static_cast<std::size_t>(polygon)] =
+                    (flags & filter_.getIncludeFlags()) != 0 && (flags & filter_.getExcludeFlags()) == 0;
+            }
         }
     }
     query_.reset(dtAllocNavMeshQuery());

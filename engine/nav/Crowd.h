@@ -122,19 +122,11 @@ public:
     void update(float dt);
 
 private:
-    struct TilePolys {
-        unsigned int salt = 0;
-        std::vector<unsigned char> passes;  // per polygon of the tile: 1 when the filter lets it through
-    };
-
     // Whether `ref` names a polygon of the mesh that the filter lets through: what
     // dtNavMeshQuery::isValidPolyRef answers, read from a table made once per mesh.
     bool validPoly(dtPolyRef ref) const {
-        unsigned int salt = 0, it = 0, ip = 0;
-        mesh_->decodePolyId(ref, salt, it, ip);
-        if (!ref || it >= tiles_.size()) return false;
-        const TilePolys& polys = tiles_[it];
-        return polys.salt == salt && ip < polys.passes.size() && polys.passes[ip] != 0;
+        const int polygon = corners_.polygonIndex(ref);
+        return polygon >= 0 && passes_[static_cast<std::size_t>(polygon)] != 0;
     }
     bool validCorridorStart(const dtPathCorridor& corridor) const;
     void requestReplan(CrowdAgent& ag);
@@ -146,8 +138,7 @@ private:
     void steer(CrowdAgent& ag) const;
     void resolveCollisions();
 
-    const dtNavMesh* mesh_ = nullptr;
-    std::vector<TilePolys> tiles_;
+    std::vector<unsigned char> passes_;  // per polygon of the corner search: 1 when the filter lets it through
     std::vector<CrowdAgent> agents_;
     std::vector<int> active_;       // slots of the active agents, in slot order (this step)
     std::vector<float> groundPos_;  // x and z of each slot, while collisions resolve
