@@ -18,9 +18,10 @@ constexpr int kQueryNodes = 512;            // search nodes of the crowd's local
 constexpr int kQueueIterations = 100;       // path queue search iterations per step
 constexpr int kQuickSearchIterations = 20;  // of the first search after a move request
 constexpr int kQuickSearchPath = 32;
-constexpr int kMaxQueued = 8;         // path queue requests per step
-constexpr int kGridCandidates = 32;   // agents the neighbour grid yields per query
-constexpr int kCheckLookahead = 10;   // corridor polygons checked, and the "near the end" mark
+constexpr int kMaxQueued = 8;        // path queue requests per step
+constexpr int kGridCandidates = 32;  // agents the neighbour grid yields per query
+constexpr int kCheckLookahead = 10;  // corridor polygons checked, and the "near the end" mark
+static_assert(CrowdAgent::kCheckedPolys == kCheckLookahead);
 constexpr float kReplanDelay = 1.0f;  // seconds before a path ending short is planned again
 constexpr int kCollisionRounds = 4;
 static_assert(CollisionRounds::kMaxNeighbours >= CrowdAgent::kMaxNeighbours);
@@ -196,12 +197,18 @@ void Crowd::moveAgent(int slot, const float* pos) {
 }
 
 // The first polygons of the corridor, those dtPathCorridor::isValid checks.
-bool Crowd::validCorridorStart(const dtPathCorridor& corridor) const {
-    const int n = std::min(corridor.getPathCount(), kCheckLookahead);
-    const dtPolyRef* path = corridor.getPath();
+bool Crowd::validCorridorStart(CrowdAgent& ag) const {
+    const int n = std::min(ag.corridor.getPathCount(), kCheckLookahead);
+    const dtPolyRef* path = ag.corridor.getPath();
     for (int i = 0; i < n; ++i) {
-        if (!validPoly(path[i])) return false;
+        if (i < ag.checkedCount && path[i] == ag.checkedPath[i]) continue;
+        if (!validPoly(path[i])) {
+            ag.checkedCount = std::max(ag.checkedCount, i);
+            return false;
+        }
+        ag.checkedPath[i] = path[i];
     }
+    ag.checkedCount = std::max(ag.checkedCount, n);
     return true;
 }
 
@@ -246,7 +253,7 @@ void Crowd::checkPathValidity(float dt) {
                 ag.target = CrowdTarget::None;
             }
         }
-        if (!validCorridorStart(ag.corridor)) replan = true;
+        if (!validCorridorStart(ag)) replan = true;
         if (ag.target == CrowdTarget::Valid && ag.targetReplanTime > kReplanDelay &&
             ag.corridor.getPathCount() < kCheckLookahead && ag.corridor.getLastPoly() != ag.targetRef) {
             replan = true;

@@ -85,6 +85,12 @@ struct CrowdAgent {
     int cornerCount = 0;
     CornerEnd cornerEnd;
 
+    // The corridor's first polygons as last found valid, by position in the path: refs that stay
+    // valid, as the mesh stays as it is, so that a path that starts alike is not checked again.
+    static constexpr int kCheckedPolys = 10;
+    dtPolyRef checkedPath[kCheckedPolys] = {};
+    int checkedCount = 0;
+
     CrowdTarget target = CrowdTarget::None;
     dtPolyRef targetRef = 0;
     float targetPos[3] = {};
@@ -128,7 +134,7 @@ private:
         const int polygon = corners_.polygonIndex(ref);
         return polygon >= 0 && passes_[static_cast<std::size_t>(polygon)] != 0;
     }
-    bool validCorridorStart(const dtPathCorridor& corridor) const;
+    bool validCorridorStart(CrowdAgent& ag) const;
     void requestReplan(CrowdAgent& ag);
     void checkPathValidity(float dt);
     void updateMoveRequests();
