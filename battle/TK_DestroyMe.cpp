@@ -11,11 +11,15 @@ void TK_DestroyMe::Awake() { time_ = &engine().time(); }
 
 void TK_DestroyMe::Update() {
     if (objectDestroyed) return;
-    timer += time_->deltaTime();
+    addSkippedFrames(timer);
+    const float frame = time_->deltaTime();
+    timer += frame;
     if (timer >= deathtimer) {
         objectDestroyed = true;
         despawnOrDestroyObject();
+        return;
     }
+    skipUpdatesUntilDue(timer, frame, [this](float alive) { return alive >= deathtimer; });
 }
 
 void TK_DestroyMe::despawnOrDestroyObject() {
@@ -29,6 +33,7 @@ void TK_DestroyMe::despawnOrDestroyObject() {
 }
 
 void TK_DestroyMe::OnSpawned() {
+    stopSkipping();
     timer = 0.0f;
     objectDestroyed = false;
 }

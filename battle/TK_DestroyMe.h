@@ -15,8 +15,10 @@ class TK_DestroyMe : public engine::Component {
 public:
     explicit TK_DestroyMe(float lifetime = 10.0f, std::string pool = {});
 
+    // Game time alive as of the last Update call: the frames that cannot end the lifetime are left
+    // out of the frame loop and added at the next call.
     float timer = 0.0f;
-    float deathtimer = 10.0f;
+    float deathtimer = 10.0f;  // read at each Update call: set it before the lifetime starts
     std::string poolName;
     bool objectDestroyed = false;
 

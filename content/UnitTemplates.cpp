@@ -207,8 +207,8 @@ void buildUnit(engine::GameObject& root, const UnitRow& row, const UnitClips& cl
     sensor->sensorRange = row.sensorRange;
     sensor->detectsOnLayers =
         engine::PhysicsLayers::bit(soldier ? Constants::LAYER_ENEMYUNITS : Constants::LAYER_PLAYERUNITS);
-    sensor->pulseMode = engine::RangeSensor::PulseMode::FixedInterval;
-    sensor->pulseInterval = kSensorPulse;
+    sensor->setPulseMode(engine::RangeSensor::PulseMode::FixedInterval);
+    sensor->setPulseInterval(kSensorPulse);
     engine::Ref<UnitController> owner(unit);
     sensor->onDetected = [owner](engine::GameObject* detected, engine::RangeSensor* from) {
         if (UnitController* u = owner.get()) u->attackTarget(detected, from);

@@ -42,29 +42,74 @@ void BehaviourList::forget(const Component& component) {
     Component& c = const_cast<Component&>(component);
     if (!listed(c)) return;
     listed(c) = false;
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), component.startOrder_,
-                                     [](const Entry& e, std::uint64_t order) { return e.order < order; });
-    if (at != entries_.end() && at->component == &component) at->component = nullptr;
+    if (Entry* entry = entryOf(component)) {
+        entry->component = nullptr;
+        entry->skipUntil = 0;
+    }
 }
 
-void BehaviourList::run() {
+BehaviourList::Entry* BehaviourList::entryOf(const Component& component) {
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), component.startOrder_,
+                                     [](const Entry& e, std::uint64_t order) { return e.order < order; });
+    return at != entries_.end() && at->component == &component ? &*at : nullptr;
+}
+
+void BehaviourList::skip(Component& component, std::uint32_t calls, float frameTime) {
+    if (late_ || !passNext_ || calls == 0 || frameTime != passFrameTime_) return;
+    Entry& entry = entries_[*passNext_ - 1];  // the entry being called
+    if (entry.component != &component) return;
+    entry.skipUntil = passes_ + calls + 1;
+    entry.skippedFrom = passes_;
+    component.skipping_ = true;
+    component.updatesSkipped_ = 0;
+    component.skipFrameTime_ = frameTime;
+}
+
+void BehaviourList::wake(Entry& entry, std::uint64_t passesLeftOut) {
+    entry.skipUntil = 0;
+    Component& component = *entry.component;
+    component.skipping_ = false;
+    component.updatesSkipped_ = static_cast<std::uint32_t>(passesLeftOut);
+}
+
+void BehaviourList::endSkip(Component& component) {
+    Entry* entry = entryOf(component);
+    if (!entry || entry->skipUntil == 0) {
+        component.skipping_ = false;
+        return;
+    }
+    // Passes before this one left it out; this one did too if it has gone past the entry already.
+    const bool passStillToReach = passNext_ && static_cast<std::size_t>(entry - entries_.data()) >= *passNext_;
+    wake(*entry, passes_ - entry->skippedFrom - (passStillToReach ? 1 : 0));
+}
+
+void BehaviourList::run(float frameTime) {
     if (late_) {
-        runPass<true>();
+        runPass<true>(frameTime);
     } else {
-        runPass<false>();
+        runPass<false>(frameTime);
     }
 }
 
 template <bool Late>
-void BehaviourList::runPass() {
+void BehaviourList::runPass(float frameTime) {
     const auto wants = [](const Component& c) { return Late ? c.wantsLateUpdate_ : c.wantsUpdate_; };
     std::size_t next = 0;
     std::size_t end = entries_.size();
     passNext_ = &next;
     passEnd_ = &end;
     bool leavers = false;
+    const std::uint64_t pass = ++passes_;
+    // Skipping holds for frames of one length: a frame of another length calls everyone.
+    const bool skipsHold = frameTime == passFrameTime_;
+    passFrameTime_ = frameTime;
     while (next < end) {
-        Component* component = entries_[next++].component;
+        Entry& entry = entries_[next++];
+        if (entry.skipUntil != 0) {
+            if (skipsHold && pass < entry.skipUntil) continue;
+            wake(entry, pass - entry.skippedFrom - 1);
+        }
+        Component* component = entry.component;
         if (!component || !wants(*component) || !canRun(*component, *component->owner_)) {
             leavers = true;
             continue;

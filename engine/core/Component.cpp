@@ -14,6 +14,7 @@ bool Component::isDestroyed() const { return !owner_ || owner_->isDestroyed(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (!enabled && skipping_) endSkip();  // the frames while disabled are no Update calls left out
     if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
     if (enabled) owner_->engine().rejoinBehaviours(*this);
     if (enabled && !enableNotified_) {
@@ -30,6 +31,31 @@ void Component::resumeUpdate() {
     if (wantsUpdate_) return;
     wantsUpdate_ = true;
     if (owner_ && owner_->activeInHierarchy()) owner_->engine().rejoinBehaviours(*this);
+}
+
+void Component::skipUpdates(std::uint32_t calls, float frameTime, float start, float end) {
+    if (!owner_) return;
+    owner_->engine().updates_.skip(*this, calls, frameTime);
+    plannedSkips_ = calls;
+    plannedStart_ = start;
+    plannedEnd_ = end;
+}
+
+void Component::endSkip() { owner_->engine().updates_.endSkip(*this); }
+
+void Component::addSkippedFrames(float& sum) {
+    if (skipping_) endSkip();
+    if (updatesSkipped_ == plannedSkips_ && sum == plannedStart_) {
+        sum = updatesSkipped_ > 0 ? plannedEnd_ : sum;
+    } else if (skipFrameTime_ != 0.0f) {
+        for (; updatesSkipped_ > 0; --updatesSkipped_) sum += skipFrameTime_;
+    }
+    updatesSkipped_ = 0;
+}
+
+void Component::stopSkipping() {
+    if (skipping_) endSkip();
+    updatesSkipped_ = 0;
 }
 
 bool Component::receiveMessage(const std::string& name, const MessageArg& arg) {

@@ -67,8 +67,36 @@ protected:
     // Leaves the per-frame Update calls until resumeUpdate(): for a component whose Update has
     // nothing to do in its present state. Resumed during a frame's pass at a place the pass has not
     // reached yet, it is called in that pass, as if it had never left.
-    void suspendUpdate() { wantsUpdate_ = false; }
+    void suspendUpdate() {
+        if (skipping_) endSkip();
+        wantsUpdate_ = false;
+    }
     void resumeUpdate();
+
+    // For a timer that adds the frame time to `sum` at every Update and acts once `due(sum)`, from
+    // within its Update: leaves the component out of the coming frames' Update calls in which it
+    // would not be due, as long as the frames keep the length `frameTime` (a frame of another length
+    // calls it as usual; frames of 0, a stopped clock, never make it due). The frames left out are
+    // counted, not lost: addSkippedFrames() adds them to the sum.
+    template <class Due>
+    void skipUpdatesUntilDue(float sum, float frameTime, Due due) {
+        std::uint32_t quiet = 0;
+        float end = sum;  // after the quiet frames
+        if (frameTime == 0.0f) {
+            if (!due(sum)) quiet = kMaxSkippedUpdates;
+        } else if (frameTime > 0.0f) {
+            for (float next = end + frameTime; quiet < kMaxSkippedUpdates && !due(next); next += frameTime) {
+                end = next;
+                ++quiet;
+            }
+        }
+        if (quiet > 0) skipUpdates(quiet, frameTime, sum, end);
+    }
+    // Adds the frame time of each Update call left out so far to `sum`, in order, and calls Update
+    // again from the next frame on.
+    void addSkippedFrames(float& sum);
+    // Calls Update again from the next frame on and forgets the frames left out (the timer restarts).
+    void stopSkipping();
 
     // Registers the operation a named message (or animation event) calls.
     void onMessage(const std::string& name, MessageHandler handler);
@@ -89,6 +117,17 @@ private:
     bool inUpdates_ = false;  // listed for Update / LateUpdate calls (BehaviourList)
     bool inLateUpdates_ = false;
     std::uint64_t startOrder_ = 0;  // the engine's count of started components when this one started
+    static constexpr std::uint32_t kMaxSkippedUpdates = 4096;
+    // `start` and `end`: the timer's sum before and after all `calls` frames of the skip.
+    void skipUpdates(std::uint32_t calls, float frameTime, float start, float end);
+    void endSkip();
+    bool skipping_ = false;             // left out of the Update calls for now (BehaviourList)
+    std::uint32_t updatesSkipped_ = 0;  // Update calls left out, not yet added by addSkippedFrames()
+    float skipFrameTime_ = 0.0f;
+    // The skip as planned, to add all its frames at once when it ran to its end.
+    std::uint32_t plannedSkips_ = 0;
+    float plannedStart_ = 0.0f;
+    float plannedEnd_ = 0.0f;
     std::unordered_map<std::string, MessageHandler> handlers_;
 };
 

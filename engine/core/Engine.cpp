@@ -264,10 +264,10 @@ void Engine::step(float realSeconds) {
     runHooks(FramePhase::Physics);
     runHooks(FramePhase::Navigation);
     runStarts();
-    updates_.run();
+    updates_.run(time_.deltaTime());
     scheduler_.runSegment(Segment::Update);
     runHooks(FramePhase::Animation);
-    lateUpdates_.run();
+    lateUpdates_.run(time_.deltaTime());
     scheduler_.runSegment(Segment::LateUpdate);
     scheduler_.runSegment(Segment::RealtimeUpdate);
     scheduler_.runSlowUpdateIfDue();

@@ -25,8 +25,12 @@ void GameObject::refreshActiveInHierarchy() {
     const bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (active == activeInHierarchy_) return;  // the descendants' flags follow this one, so they hold too
     activeInHierarchy_ = active;
-    if (active) {
-        for (const auto& component : components_) engine_.rejoinBehaviours(*component);
+    for (const auto& component : components_) {
+        if (active) {
+            engine_.rejoinBehaviours(*component);
+        } else if (component->skipping_) {
+            component->endSkip();  // the frames while inactive are no Update calls left out
+        }
     }
     for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy();
 }

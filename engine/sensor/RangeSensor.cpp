@@ -19,9 +19,6 @@ const Transform* rootOf(const Transform& transform) {
 
 bool isLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }
 
-// Slack for game time summed frame by frame (15 frames of 1/60 s make 0.25 s).
-constexpr float kIntervalSlack = 1e-5f;
-
 }  // namespace
 
 void RangeSensor::Awake() {
@@ -31,25 +28,47 @@ void RangeSensor::Awake() {
 
 void RangeSensor::OnEnable() {
     detected_.clear();
-    sinceLastPulse_ = 0.0f;
+    restartInterval();
 }
 
 void RangeSensor::OnDisable() {
     detected_.clear();
+    restartInterval();
+}
+
+void RangeSensor::restartInterval() {
     sinceLastPulse_ = 0.0f;
+    stopSkipping();
+}
+
+void RangeSensor::setPulseMode(PulseMode mode) {
+    if (mode == pulseMode_) return;
+    addSkippedFrames(sinceLastPulse_);  // the frames so far ran under the old mode
+    pulseMode_ = mode;
+}
+
+void RangeSensor::setPulseInterval(float seconds) {
+    addSkippedFrames(sinceLastPulse_);  // the frames so far were measured against the old interval
+    pulseInterval_ = seconds;
 }
 
 void RangeSensor::Update() {
-    switch (pulseMode) {
+    switch (pulseMode_) {
         case PulseMode::EachFrame: pulse(); break;
-        case PulseMode::FixedInterval:
-            sinceLastPulse_ += time_->deltaTime();
-            if (sinceLastPulse_ + kIntervalSlack >= pulseInterval) {
-                sinceLastPulse_ = pulseInterval > 0.0f ? std::max(0.0f, sinceLastPulse_ - pulseInterval) : 0.0f;
-                if (sinceLastPulse_ >= pulseInterval) sinceLastPulse_ = 0.0f;  // no catching up
+        case PulseMode::FixedInterval: {
+            addSkippedFrames(sinceLastPulse_);
+            const float frame = time_->deltaTime();
+            sinceLastPulse_ += frame;
+            if (pulseDue(sinceLastPulse_)) {
+                sinceLastPulse_ = pulseInterval_ > 0.0f ? std::max(0.0f, sinceLastPulse_ - pulseInterval_) : 0.0f;
+                if (sinceLastPulse_ >= pulseInterval_) sinceLastPulse_ = 0.0f;  // no catching up
                 pulse();
             }
+            if (pulseMode_ == PulseMode::FixedInterval && isActiveAndEnabled()) {
+                skipUpdatesUntilDue(sinceLastPulse_, frame, [this](float since) { return pulseDue(since); });
+            }
             break;
+        }
         case PulseMode::Manual: break;
     }
 }

@@ -38,10 +38,13 @@ public:
 
     float sensorRange = 10.0f;
     LayerMask detectsOnLayers = PhysicsLayers::kAll;
-    PulseMode pulseMode = PulseMode::FixedInterval;
-    float pulseInterval = 1.0f;
     DetectionMode detectionMode = DetectionMode::Colliders;
     DetectionCallback onDetected;
+
+    PulseMode pulseMode() const { return pulseMode_; }
+    void setPulseMode(PulseMode mode);
+    float pulseInterval() const { return pulseInterval_; }
+    void setPulseInterval(float seconds);
 
     // Scans now (nothing happens while the sensor is switched off).
     void pulse();
@@ -63,8 +66,17 @@ private:
     const Seen* find(const GameObject* object) const;
     Seen* find(const GameObject* object);
     void reportNewcomers(const std::vector<Ref<GameObject>>& newcomers);
+    bool pulseDue(float sinceLastPulse) const { return sinceLastPulse + kIntervalSlack >= pulseInterval_; }
+    void restartInterval();
 
-    float sinceLastPulse_ = 0.0f;  // first: every frame's Update reads it with the pulse settings
+    // Slack for game time summed frame by frame (15 frames of 1/60 s make 0.25 s).
+    static constexpr float kIntervalSlack = 1e-5f;
+
+    // Game time since the last interval's scan, as of the last Update call (the frames of an
+    // interval that cannot end the interval are left out, see Component::skipUpdatesUntilDue).
+    float sinceLastPulse_ = 0.0f;
+    PulseMode pulseMode_ = PulseMode::FixedInterval;
+    float pulseInterval_ = 1.0f;
     Physics* physics_ = nullptr;
     const Time* time_ = nullptr;
     std::vector<Seen> detected_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -329,6 +330,109 @@ TEST(ObjectLifecycle, SuspendedUpdatesResumeAtTheirPlace) {
         {"b's object on again", [&] { b->gameObject().setActive(true); }, "abc"},
     };
     expectFrames(engine, log, frames);
+}
+
+namespace {
+
+// A timer that fires once `limit` seconds of game time have passed and starts again, in two
+// forms: one called every frame, and one that leaves out the frames that cannot fire.
+struct Firing {
+    std::int64_t frame;
+    float sum;
+    bool operator==(const Firing&) const = default;
+};
+
+template <bool Skips>
+class IntervalTimer : public engine::Component {
+public:
+    static constexpr float kLimit = 0.25f;
+
+    void Update() override {
+        if constexpr (Skips) addSkippedFrames(sum_);
+        ++calls;
+        const float frame = engine().time().deltaTime();
+        sum_ += frame;
+        if (sum_ >= kLimit) {
+            fired.push_back({engine().time().frameCount(), sum_});
+            sum_ = 0.0f;
+        }
+        if constexpr (Skips) skipUpdatesUntilDue(sum_, frame, [](float sum) { return sum >= kLimit; });
+    }
+    void restart() {
+        if constexpr (Skips) stopSkipping();
+        sum_ = 0.0f;
+    }
+    std::vector<Firing> fired;
+    int calls = 0;
+
+private:
+    float sum_ = 0.0f;
+};
+
+class UpdateHook : public engine::Component {
+public:
+    void Update() override {
+        if (hook) hook();
+    }
+    std::function<void()> hook;
+};
+
+}  // namespace
+
+// A component may leave out the frames in which its timer cannot fire: it fires at the same frames
+// with the same sums as one called every frame, through changes of the frame length, a stopped
+// clock, switching off and on (also from other components, before and after its place in the
+// frame), and restarts.
+TEST(ObjectLifecycle, SkippedUpdatesCountEveryFrameLeftOut) {
+    Engine engine;
+    auto* before = engine.createObject("before")->addComponent<UpdateHook>();
+    GameObject* timers = engine.createObject("timers");
+    auto* plain = timers->addComponent<IntervalTimer<false>>();
+    auto* skipping = timers->addComponent<IntervalTimer<true>>();
+    auto* after = engine.createObject("after")->addComponent<UpdateHook>();
+    GameObject* inactiveParent = engine.createObject("inactive parent");
+    inactiveParent->setActive(false);
+    const auto restartBoth = [&] {
+        plain->restart();
+        skipping->restart();
+    };
+    const auto setEnabled = [&](bool on) {
+        plain->setEnabled(on);
+        skipping->setEnabled(on);
+    };
+
+    struct Change {
+        int frame;
+        std::function<void()> what;
+    };
+    const std::vector<Change> changes = {
+        {90, [&] { timers->setActive(false); }},
+        {97, [&] { timers->setActive(true); }},
+        {110, [&] { setEnabled(false); }},
+        {116, [&] { setEnabled(true); }},
+        {130, [&] { timers->transform().setParent(&inactiveParent->transform()); }},
+        {139, [&] { timers->transform().setParent(nullptr); }},
+        {150, [&] { before->hook = [&] { setEnabled(false); }; }},
+        {151, [&] { before->hook = nullptr; }},
+        {153, [&] { setEnabled(true); }},
+        {163, [&] { after->hook = [&] { setEnabled(false); }; }},
+        {164, [&] { after->hook = nullptr; }},
+        {166, [&] { setEnabled(true); }},
+        {170, [&] { before->hook = [&] { restartBoth(); }; }},
+        {171, [&] { before->hook = nullptr; }},
+        {176, [&] { restartBoth(); }},
+    };
+    std::size_t next = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        while (next < changes.size() && changes[next].frame == frame) changes[next++].what();
+        const float length = frame < 40 ? 1.0f / 60.0f : frame < 60 ? 1.0f / 30.0f : frame < 80 ? 0.0f : 1.0f / 60.0f;
+        engine.step(length);
+        if (frame == 180) engine.time().setTimeScale(0.5f);
+    }
+
+    EXPECT_GE(plain->fired.size(), 8u);
+    EXPECT_EQ(skipping->fired, plain->fired);
+    EXPECT_LT(skipping->calls * 4, plain->calls) << "the frames that cannot fire are left out";
 }
 
 TEST(ObjectLifecycle, DisabledComponentsAreAwokenButNeitherStartedNorUpdated) {

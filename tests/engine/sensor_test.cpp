@@ -45,7 +45,7 @@ struct Watcher {
         sensorObject = engine.createObject("Sensor", unit);
         sensor = sensorObject->addComponent<RangeSensor>();
         sensor->sensorRange = range;
-        sensor->pulseMode = mode;
+        sensor->setPulseMode(mode);
         sensor->detectsOnLayers =
             PhysicsLayers::bit(PhysicsLayers::kEnemyUnits) | PhysicsLayers::bit(PhysicsLayers::kPlayerUnits);
         sensor->onDetected = [this](GameObject* detected, RangeSensor* from) {
@@ -186,7 +186,7 @@ TEST(RangeSensor, SwitchedOffSensorDetectsNothingAndStartsEmptyWhenBackOn) {
 TEST(RangeSensor, FixedIntervalPulsesOnGameTime) {
     Engine engine;
     Watcher w(engine, 3.0f, RangeSensor::PulseMode::FixedInterval);
-    w.sensor->pulseInterval = 0.25f;
+    w.sensor->setPulseInterval(0.25f);
     unitAt(engine, "Zombie", {1.0f, 0.0f, 0.0f}, PhysicsLayers::kEnemyUnits);
 
     engine.time().setTimeScale(0.0f);
