@@ -29,6 +29,10 @@ void Animator::Awake() {
     system_->add(*this);
 }
 
+void Animator::OnEnable() {
+    if (system_) system_->rejoin(*this);
+}
+
 void Animator::OnDestroy() {
     if (system_) system_->remove(*this);
     system_ = nullptr;

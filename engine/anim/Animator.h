@@ -61,6 +61,7 @@ public:
     float normalizedTime() const;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
@@ -74,7 +75,7 @@ private:
 
     // Advances the playing state by frameSeconds (before `speed`) and fires the events passed.
     void advance(float frameSeconds) {
-        if (!controller_ || state_ < 0) return;
+        if (state_ < 0) return;  // no state entered (without a controller none is)
         const double delta = static_cast<double>(frameSeconds) * static_cast<double>(speed);
         if (!(delta > 0.0)) return;
         // Most steps stay inside the clip and pass no event: the time just moves on. The next event
@@ -83,7 +84,7 @@ private:
         if (!nextEventKnown_) findNextEvent();
         if (to < quietBefore_) {
             time_ = to;
-            freshEntry_ = false;
+            if (freshEntry_) freshEntry_ = false;
             return;
         }
         advancePastEvents(delta);
@@ -115,6 +116,7 @@ private:
     double quietBefore_ = 0.0;
     std::uint64_t entryCount_ = 0;  // bumped at every state entry, to notice play() from a handler
     Animation* system_ = nullptr;   // the system stepping this animator, once awake
+    bool listed_ = false;           // among the system's animators to step (Animation)
 };
 
 }  // namespace engine

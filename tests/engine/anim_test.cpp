@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -346,6 +347,51 @@ TEST(Animation, AnimatorsStepInCreationOrder) {
     order.clear();
     engine.step();
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
+// Animators switched off leave the steps and come back at their place in creation order; one
+// switched on again by an event handler during a step is stepped in it when the step has not
+// reached its place yet, and from the next frame on when it has.
+TEST(Animation, SwitchedOffAnimatorsComeBackAtTheirPlace) {
+    std::vector<Fired> log;
+    Engine engine;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->addState(clip("Shot", 1.0f, false, {{0.0f, "Fire"}})).setDefaultState("Shot");
+    std::string order;
+    std::map<std::string, Animator*> animators;
+    std::map<std::string, std::function<void()>> onFire;
+    for (const std::string name : {"a", "b", "c"}) {
+        GameObject* unit = engine.createObject(name);
+        unit->addComponent<EventLog>(log, std::vector<std::string>{"Fire"})->reactions()["Fire"] = [&, name] {
+            order += name;
+            if (auto reaction = std::exchange(onFire[name], nullptr)) reaction();
+        };
+        animators[name] = unit->addComponent<Animator>(controller);
+    }
+    const auto frame = [&](const char* what, const std::function<void()>& before, const char* fired) {
+        SCOPED_TRACE(what);
+        before();
+        for (auto& [name, animator] : animators) animator->play("Shot");
+        order.clear();
+        engine.step();
+        EXPECT_EQ(order, fired);
+    };
+    frame(
+        "all on", [] {}, "abc");
+    frame(
+        "b disabled", [&] { animators["b"]->setEnabled(false); }, "ac");
+    frame(
+        "b stays off", [] {}, "ac");
+    frame(
+        "a's event enables b, ahead of the step", [&] { onFire["a"] = [&] { animators["b"]->setEnabled(true); }; },
+        "abc");
+    frame(
+        "a's object switched off", [&] { animators["a"]->gameObject().setActive(false); }, "bc");
+    frame(
+        "c's event switches a's object on, behind the step",
+        [&] { onFire["c"] = [&] { animators["a"]->gameObject().setActive(true); }; }, "bc");
+    frame(
+        "a back in its place", [] {}, "abc");
 }
 
 TEST(Animation, SpeedScalesTheClipAndDisabledAnimatorsStandStill) {
