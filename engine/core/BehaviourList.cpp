@@ -1,6 +1,7 @@
 #include "engine/core/BehaviourList.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 
@@ -100,15 +101,17 @@ void BehaviourList::runPass(float frameTime) {
     passEnd_ = &end;
     bool leavers = false;
     const std::uint64_t pass = ++passes_;
-    // Skipping holds for frames of one length: a frame of another length calls everyone.
-    const bool skipsHold = frameTime == passFrameTime_;
+    // Skipping holds for frames of one length: a frame of another length calls everyone. The entries
+    // skipping this pass are those whose skipUntil lies beyond skipsBelow.
+    const std::uint64_t skipsBelow = frameTime == passFrameTime_ ? pass : UINT64_MAX;
     passFrameTime_ = frameTime;
     while (next < end) {
-        Entry& entry = entries_[next++];
-        if (entry.skipUntil != 0) {
-            if (skipsHold && pass < entry.skipUntil) continue;
-            wake(entry, pass - entry.skippedFrom - 1);
-        }
+        std::size_t at = next;
+        while (at < end && entries_[at].skipUntil > skipsBelow) ++at;  // without a look at the components
+        if (at == end) break;
+        next = at + 1;
+        Entry& entry = entries_[at];
+        if (entry.skipUntil != 0) wake(entry, pass - entry.skippedFrom - 1);
         Component* component = entry.component;
         if (!component || !wants(*component) || !canRun(*component, *component->owner_)) {
             leavers = true;
