@@ -125,11 +125,10 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh) {
 }
 
 int Crowd::addAgent(const float* pos, const CrowdAgentParams& params) {
-    int slot = -1;
-    for (int i = 0; i < maxAgents() && slot < 0; ++i) {
-        if (!agents_[static_cast<std::size_t>(i)].active) slot = i;
-    }
-    if (slot < 0) return -1;
+    // The lowest slot missing from the sorted list of those taken.
+    const auto free = std::adjacent_find(active_.begin(), active_.end(), [](int a, int b) { return b != a + 1; });
+    const int slot = active_.empty() || active_.front() != 0 ? 0 : (free == active_.end() ? active_.back() : *free) + 1;
+    if (slot >= maxAgents()) return -1;
     CrowdAgent& ag = agent(slot);
     ag.params = params;
     float nearest[3];
@@ -150,11 +149,14 @@ int Crowd::addAgent(const float* pos, const CrowdAgentParams& params) {
     ag.state = ref ? CrowdAgentState::Walking : CrowdAgentState::Invalid;
     ag.target = CrowdTarget::None;
     ag.active = true;
+    active_.insert(std::lower_bound(active_.begin(), active_.end(), slot), slot);
     return slot;
 }
 
 void Crowd::removeAgent(int slot) {
-    if (slot >= 0 && slot < maxAgents()) agent(slot).active = false;
+    if (slot < 0 || slot >= maxAgents() || !agent(slot).active) return;
+    agent(slot).active = false;
+    active_.erase(std::lower_bound(active_.begin(), active_.end(), slot));
 }
 
 void Crowd::setParams(int slot, const CrowdAgentParams& params) {
@@ -475,10 +477,6 @@ void Crowd::resolveCollisions() {
 }
 
 void Crowd::update(float dt) {
-    active_.clear();
-    for (int slot = 0; slot < maxAgents(); ++slot) {
-        if (agent(slot).active) active_.push_back(slot);
-    }
     checkPathValidity(dt);
     updateMoveRequests();
     findNeighbours();

@@ -146,7 +146,7 @@ private:
 
     std::vector<unsigned char> passes_;  // per polygon of the corner search: 1 when the filter lets it through
     std::vector<CrowdAgent> agents_;
-    std::vector<int> active_;       // slots of the active agents, in slot order (this step)
+    std::vector<int> active_;       // slots of the active agents, in slot order
     std::vector<float> groundPos_;  // x and z of each slot, while collisions resolve
     CollisionRounds collisions_;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
