@@ -19,9 +19,11 @@ class Navigation;
 
 class NavMeshAgent : public Component {
 public:
-    float speed = 3.5f;           // units per second
-    float acceleration = 8.0f;    // units per second squared
-    float angularSpeed = 120.0f;  // degrees per second
+    // The settings, and after them the state the navigation reads or writes for every agent each
+    // frame, start a cache line of their own and fit in it.
+    alignas(64) float speed = 3.5f;  // units per second
+    float acceleration = 8.0f;       // units per second squared
+    float angularSpeed = 120.0f;     // degrees per second
     float stoppingDistance = 0.0f;
     float radius = 0.3f;
     float height = 1.8f;
@@ -54,29 +56,19 @@ public:
 private:
     friend class Navigation;
 
-    Navigation* navigation_ = nullptr;
-    Transform* transform_ = nullptr;
-    int slot_ = -1;          // index in the crowd
+    // On the settings' cache line (declared first, so laid out right after them).
+    bool hadUpdatePosition_ = true;
+    bool turning_ = false;
     bool standing_ = false;  // frozen in the crowd while updatePosition is off
-    // The crowd's state before and after its latest step; shown positions lie between them.
-    Vec3 from_{0.0f};
-    Vec3 to_{0.0f};
+    bool steering_ = false;
+    int slot_ = -1;  // index in the crowd
     Vec3 position_{0.0f};
     Vec3 lastWritten_{0.0f};  // transform position after our last write, to notice outside moves
-    Quat lastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    float yaw_ = 0.0f;  // degrees
-    float targetYaw_ = 0.0f;
-    bool turning_ = false;
-    bool hadUpdatePosition_ = true;
+
+    Navigation* navigation_ = nullptr;
     Vec3 destination_{0.0f};
     std::uint64_t destinationPoly_ = 0;
     bool hasDestination_ = false;
-    bool steering_ = false;
-    // Settings as last handed to the crowd.
-    float pushedSpeed_ = -1.0f;
-    float pushedAcceleration_ = -1.0f;
-    float pushedRadius_ = -1.0f;
-    float pushedHeight_ = -1.0f;
 };
 
 }  // namespace engine

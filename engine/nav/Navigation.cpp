@@ -75,6 +75,18 @@ NavigationSettings sanitised(NavigationSettings s) {
 
 }  // namespace
 
+struct AgentMotion {
+    Transform* transform = nullptr;
+    Vec3 from{0.0f};  // the crowd's position before its latest step and after it:
+    Vec3 to{0.0f};    // shown positions lie between them
+};
+
+struct AgentHeading {
+    Quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};  // after our last turn, to notice outside turns
+    float yaw = 0.0f;                           // degrees
+    float target = 0.0f;
+};
+
 enum class Relocation {
     Slide,  // short outside move: along the mesh, motion kept
     Pin,    // along the mesh, standing
@@ -94,7 +106,10 @@ struct Navigation::Impl {
     std::unique_ptr<Crowd> crowd;
     std::vector<NavMeshAgent*> agents;  // active agents, in the order they became active
     std::vector<NavMeshAgent*> bySlot;
-    std::vector<Vec3> stepStart;  // each slot's position before the latest crowd step
+    // Per slot, side by side for the loops over all agents each frame (the agents themselves lie
+    // scattered in the heap): what is read or written for every agent, and the heading turned.
+    std::vector<AgentMotion> motion;
+    std::vector<AgentHeading> heading;
     float step = 4.0f * Engine::kFixedFrame;
     float climb = 0.0f;    // the mesh's walkable climb
     double elapsed = 0.0;  // game time since the latest crowd step
@@ -173,21 +188,20 @@ struct Navigation::Impl {
         return p;
     }
 
+    // The crowd's copy of the parameters changes only here and when the agent is placed.
     void pushParams(NavMeshAgent& agent) {
-        const CrowdAgentParams p = paramsFor(agent, allowedSpeed(agent, crowdAgent(agent)));
-        if (p.maxSpeed == agent.pushedSpeed_ && p.maxAcceleration == agent.pushedAcceleration_ &&
-            p.radius == agent.pushedRadius_ && p.height == agent.pushedHeight_) {
+        CrowdAgent& ag = crowdAgent(agent);
+        const CrowdAgentParams p = paramsFor(agent, allowedSpeed(agent, ag));
+        const CrowdAgentParams& pushed = ag.params;
+        if (p.maxSpeed == pushed.maxSpeed && p.maxAcceleration == pushed.maxAcceleration && p.radius == pushed.radius &&
+            p.height == pushed.height) {
             return;
         }
         crowd->setParams(agent.slot_, p);
-        agent.pushedSpeed_ = p.maxSpeed;
-        agent.pushedAcceleration_ = p.maxAcceleration;
-        agent.pushedRadius_ = p.radius;
-        agent.pushedHeight_ = p.height;
     }
 
     void place(NavMeshAgent& agent) {
-        agent.transform_ = &agent.transform();
+        Transform& transform = agent.transform();
         agent.standing_ = false;
         agent.slot_ = -1;
         agent.steering_ = false;
@@ -195,7 +209,7 @@ struct Navigation::Impl {
         if (!crowd) return;
         dtPolyRef ref = 0;
         Vec3 snapped;
-        if (!nearest(agent.transform_->position(), kPlacementExtent, ref, snapped)) {
+        if (!nearest(transform.position(), kPlacementExtent, ref, snapped)) {
             std::cerr << "navigation: '" << agent.gameObject().name()
                       << "' is too far from the navigation mesh; its agent stays off the mesh\n";
             return;
@@ -214,20 +228,23 @@ struct Navigation::Impl {
         }
         agent.slot_ = slot;
         bySlot[static_cast<std::size_t>(slot)] = &agent;
-        agent.pushedSpeed_ = p.maxSpeed;
-        agent.pushedAcceleration_ = p.maxAcceleration;
-        agent.pushedRadius_ = p.radius;
-        agent.pushedHeight_ = p.height;
         const Vec3 placed = fromDetour(crowd->agent(slot).npos);
-        agent.from_ = agent.to_ = agent.position_ = placed;
-        stepStart[static_cast<std::size_t>(slot)] = placed;
-        Transform& transform = *agent.transform_;
+        agent.position_ = placed;
+        motion[static_cast<std::size_t>(slot)] = AgentMotion{&transform, placed, placed};
         if (agent.updatePosition) transform.setPosition(placed);
         agent.lastWritten_ = transform.position();
         agent.hadUpdatePosition_ = agent.updatePosition;
-        agent.lastRotation_ = transform.rotation();
-        agent.yaw_ = yawOf(agent.lastRotation_);
+        AgentHeading& turn = heading[static_cast<std::size_t>(slot)];
+        turn.lastRotation = transform.rotation();
+        turn.yaw = yawOf(turn.lastRotation);
         agent.turning_ = false;
+    }
+
+    AgentMotion& motionOf(const NavMeshAgent& agent) { return motion[static_cast<std::size_t>(agent.slot_)]; }
+    // Both ends of the latest crowd step at `at`: the shown position stays there.
+    void holdAt(NavMeshAgent& agent, const Vec3& at) {
+        AgentMotion& m = motionOf(agent);
+        m.from = m.to = at;
     }
 
     void unplace(NavMeshAgent& agent) {
@@ -256,12 +273,10 @@ struct Navigation::Impl {
             ag.state = CrowdAgentState::Invalid;
             ag.neighbourCount = 0;
         }
-        const Vec3 at = agent.transform_->position();
+        const Vec3 at = motionOf(agent).transform->position();
         ag.npos[0] = at.x;
         ag.npos[2] = at.z;
-        const Vec3 here = fromDetour(ag.npos);
-        agent.from_ = agent.to_ = here;
-        stepStart[static_cast<std::size_t>(agent.slot_)] = here;
+        holdAt(agent, fromDetour(ag.npos));
     }
 
     bool relocate(NavMeshAgent& agent, const Vec3& position, Relocation how) {
@@ -297,8 +312,8 @@ struct Navigation::Impl {
             }
         }
         const Vec3 at = fromDetour(ag.npos);
-        agent.from_ = agent.to_ = agent.position_ = at;
-        stepStart[static_cast<std::size_t>(agent.slot_)] = at;
+        agent.position_ = at;
+        holdAt(agent, at);
         return true;
     }
 
@@ -326,9 +341,7 @@ struct Navigation::Impl {
             }
             walking = true;
             pushParams(*agent);
-            const Vec3 at = fromDetour(ag.npos);
-            stepStart[static_cast<std::size_t>(agent->slot_)] = at;
-            agent->from_ = at;
+            motionOf(*agent).from = fromDetour(ag.npos);
         }
         // The crowd leaves standing agents alone: with all of them standing and no path being
         // planned a step would change nothing (as when a battle is won and the victors stand).
@@ -353,7 +366,9 @@ struct Navigation::Impl {
                 if (k >= bySlot.size() || !bySlot[k]) continue;
                 CrowdAgent& b = crowd->agent(static_cast<int>(k));
                 const bool bStands = b.state != CrowdAgentState::Walking;
-                const Vec2 before(stepStart[i].x - stepStart[k].x, stepStart[i].z - stepStart[k].z);
+                const Vec3& startA = motion[i].from;
+                const Vec3& startB = motion[k].from;
+                const Vec2 before(startA.x - startB.x, startA.z - startB.z);
                 const Vec2 after(a.npos[0] - b.npos[0], a.npos[2] - b.npos[2]);
                 if (glm::dot(before, after) >= 0.0f) continue;
                 const float length = glm::length(before);
@@ -383,7 +398,7 @@ struct Navigation::Impl {
         }
     }
 
-    void finishStep(NavMeshAgent& agent) {
+    [[gnu::always_inline]] void finishStep(NavMeshAgent& agent) {
         CrowdAgent& ag = crowdAgent(agent);
         if (agent.steering_) {
             if (ag.target == CrowdTarget::Failed) {
@@ -400,38 +415,40 @@ struct Navigation::Impl {
                 }
             }
         }
-        agent.to_ = fromDetour(ag.npos);
+        motionOf(agent).to = fromDetour(ag.npos);
         const float vx = ag.vel[0];
         const float vz = ag.vel[2];
         agent.turning_ = vx * vx + vz * vz > kTurnMinSpeed * kTurnMinSpeed;
-        if (agent.turning_) agent.targetYaw_ = glm::degrees(std::atan2(vx, vz));
+        if (agent.turning_) heading[static_cast<std::size_t>(agent.slot_)].target = glm::degrees(std::atan2(vx, vz));
     }
 
-    void show(NavMeshAgent& agent, float alpha, float dt) {
-        agent.position_ = agent.from_ + (agent.to_ - agent.from_) * alpha;
+    [[gnu::always_inline]] void show(NavMeshAgent& agent, float alpha, float dt) {
+        const AgentMotion& m = motionOf(agent);
+        agent.position_ = m.from + (m.to - m.from) * alpha;
         if (!agent.updatePosition) return;
-        Transform& transform = *agent.transform_;
+        Transform& transform = *m.transform;
         if (agent.position_ != agent.lastWritten_) {
             transform.setPosition(agent.position_);
             agent.lastWritten_ = transform.position();
         }
         if (!agent.updateRotation || !agent.turning_) return;
+        AgentHeading& turn = heading[static_cast<std::size_t>(agent.slot_)];
         const Quat rotation = transform.rotation();
-        if (rotation != agent.lastRotation_) agent.yaw_ = yawOf(rotation);  // turned by someone else
-        const float diff = wrapDegrees(agent.targetYaw_ - agent.yaw_);
+        if (rotation != turn.lastRotation) turn.yaw = yawOf(rotation);  // turned by someone else
+        const float diff = wrapDegrees(turn.target - turn.yaw);
         const float maxTurn = std::max(0.0f, agent.angularSpeed) * dt;
         if (std::fabs(diff) <= kTurnTolerance) {
             agent.turning_ = false;
             return;
         }
         if (std::fabs(diff) <= maxTurn) {
-            agent.yaw_ = agent.targetYaw_;
+            turn.yaw = turn.target;
             agent.turning_ = false;
         } else {
-            agent.yaw_ += std::copysign(maxTurn, diff);
+            turn.yaw += std::copysign(maxTurn, diff);
         }
-        transform.setRotation(yawDegrees(agent.yaw_));
-        agent.lastRotation_ = transform.rotation();
+        transform.setRotation(yawDegrees(turn.yaw));
+        turn.lastRotation = transform.rotation();
     }
 };
 
@@ -469,7 +486,8 @@ bool Navigation::buildNavMesh(const NavMeshSource& source) {
     s.elapsed = 0.0;
     s.reportedFull = false;
     s.bySlot.assign(static_cast<std::size_t>(s.active.maxAgents), nullptr);
-    s.stepStart.assign(static_cast<std::size_t>(s.active.maxAgents), Vec3(0.0f));
+    s.motion.assign(static_cast<std::size_t>(s.active.maxAgents), AgentMotion{});
+    s.heading.assign(static_cast<std::size_t>(s.active.maxAgents), AgentHeading{});
     for (NavMeshAgent* agent : s.agents) s.place(*agent);
     return true;
 }
@@ -485,7 +503,8 @@ void Navigation::clear() {
     s.query.reset();
     s.mesh.reset();
     s.bySlot.clear();
-    s.stepStart.clear();
+    s.motion.clear();
+    s.heading.clear();
 }
 
 bool Navigation::hasNavMesh() const { return impl_->crowd != nullptr; }
@@ -543,7 +562,7 @@ void Navigation::resetPath(NavMeshAgent& agent) {
 
 bool Navigation::warp(NavMeshAgent& agent, const Vec3& position) {
     if (agent.slot_ < 0 || !impl_->relocate(agent, position, Relocation::Snap)) return false;
-    Transform& transform = *agent.transform_;
+    Transform& transform = *impl_->motionOf(agent).transform;
     transform.setPosition(agent.position_);
     agent.lastWritten_ = transform.position();
     agent.hadUpdatePosition_ = agent.updatePosition;
@@ -584,7 +603,7 @@ void Navigation::update() {
     for (NavMeshAgent* agent : s.agents) {
         if (agent->slot_ < 0) continue;
         if (agent->updatePosition) {
-            const Vec3 now = agent->transform_->position();
+            const Vec3 now = s.motionOf(*agent).transform->position();
             if (!agent->hadUpdatePosition_) {
                 s.relocate(*agent, now, Relocation::Pin);  // switched back on: go on from where it stands
             } else if (flatDistanceSquared(now, agent->lastWritten_) > kMoveTolerance * kMoveTolerance) {
