@@ -23,9 +23,6 @@ void moveCorridor(dtPathCorridor& corridor, const float* npos, const CornerSearc
     const dtPolyRef* path = corridor.getPath();
     int lastVisit = pathCount - 1;
     while (path[lastVisit] != first) --lastVisit;
-    scratch[0] = first;
-    std::copy(path + lastVisit + 1, path + pathCount, scratch.begin() + 1);
-    const int count = pathCount - lastVisit;
 
     float result[3];
     dtVcopy(result, npos);
@@ -38,6 +35,15 @@ void moveCorridor(dtPathCorridor& corridor, const float* npos, const CornerSearc
     end.insidePolygon = polygon;
     end.insideX = result[0];
     end.insideZ = result[2];
+    if (lastVisit == 0) {
+        // The path stays as it is: only the position moves. The corridor offers no setter for it
+        // alone (reset and setCorridor would copy the path twice over to the same values).
+        dtVcopy(const_cast<float*>(corridor.getPos()), result);
+        return;
+    }
+    scratch[0] = first;
+    std::copy(path + lastVisit + 1, path + pathCount, scratch.begin() + 1);
+    const int count = pathCount - lastVisit;
     float target[3];
     dtVcopy(target, corridor.getTarget());
     corridor.reset(first, result);
