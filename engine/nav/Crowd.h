@@ -61,28 +61,30 @@ struct CrowdNeighbour {
     float distanceSquared;
 };
 
-struct CrowdAgent {
+// What most passes over the agents read, and what an agent's neighbours read of it, comes first
+// and fills the agent's first cache line.
+struct alignas(64) CrowdAgent {
     static constexpr int kMaxNeighbours = 6;
     static constexpr int kMaxCorners = 4;
 
-    bool active = false;
     CrowdAgentState state = CrowdAgentState::Invalid;
-    dtPathCorridor corridor;
+    CrowdTarget target = CrowdTarget::None;
+    bool active = false;
+    unsigned char cornerFlags[kMaxCorners] = {};
+    int cornerCount = 0;
+    float npos[3] = {};  // position
+    float vel[3] = {};   // velocity
     CrowdAgentParams params;
 
-    CrowdNeighbour neighbours[kMaxNeighbours] = {};
+    float cornerVerts[kMaxCorners * 3] = {};
     int neighbourCount = 0;
-
     float desiredSpeed = 0.0f;
-    float npos[3] = {};  // position
     float dvel[3] = {};  // desired velocity
     float nvel[3] = {};  // velocity to reach
-    float vel[3] = {};   // velocity
+    CrowdNeighbour neighbours[kMaxNeighbours] = {};
 
-    float cornerVerts[kMaxCorners * 3] = {};
-    unsigned char cornerFlags[kMaxCorners] = {};
+    dtPathCorridor corridor;
     dtPolyRef cornerPolys[kMaxCorners] = {};
-    int cornerCount = 0;
     CornerEnd cornerEnd;
 
     // The corridor's first polygons as last found valid, by position in the path: refs that stay
@@ -91,7 +93,6 @@ struct CrowdAgent {
     dtPolyRef checkedPath[kCheckedPolys] = {};
     int checkedCount = 0;
 
-    CrowdTarget target = CrowdTarget::None;
     dtPolyRef targetRef = 0;
     float targetPos[3] = {};
     dtPathQueueRef targetQueueRef = DT_PATHQ_INVALID;
