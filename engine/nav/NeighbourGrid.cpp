@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <recastnavigation/DetourProximityGrid.h>
 
 namespace engine {
@@ -18,12 +14,6 @@ void freeProximityGrid(dtProximityGrid* grid) { dtFreeProximityGrid(grid); }
 
 // dtProximityGrid keeps cell coordinates as shorts: a cell beyond them is never found again.
 bool fitsShort(int v) { return v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max(); }
-
-int floorToInt(float v) {
-    if (!(std::fabs(v) < 2147483648.0f)) return std::numeric_limits<int>::min();
-    const int truncated = static_cast<int>(v);
-    return truncated - (v < static_cast<float>(truncated) ? 1 : 0);
-}
 
 }  // namespace
 
@@ -48,25 +38,6 @@ bool NeighbourGrid::init(int capacity, float cellSize, int maxId) {
 void NeighbourGrid::clear() {
     boxes_.clear();
     laidOut_ = false;
-}
-
-NeighbourGrid::Cells NeighbourGrid::cellsOf(float x, float z, float half) const {
-#if defined(__SSE2__)
-    // The four bounds at once, each rounded as alone; the floors from truncation, one less where
-    // that rounded up.
-    const __m128 bounds = _mm_add_ps(_mm_set_ps(z, x, z, x), _mm_set_ps(half, half, -half, -half));
-    const __m128 scaled = _mm_mul_ps(bounds, _mm_set1_ps(invCellSize_));
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), scaled);
-    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(2147483648.0f))) == 0xf) {
-        const __m128i truncated = _mm_cvttps_epi32(scaled);
-        const __m128i roundedUp = _mm_castps_si128(_mm_cmplt_ps(scaled, _mm_cvtepi32_ps(truncated)));
-        Cells cells;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&cells), _mm_add_epi32(truncated, roundedUp));
-        return cells;
-    }
-#endif
-    return Cells{floorToInt((x - half) * invCellSize_), floorToInt((z - half) * invCellSize_),
-                 floorToInt((x + half) * invCellSize_), floorToInt((z + half) * invCellSize_)};
 }
 
 void NeighbourGrid::add(unsigned short id, float x, float z, float half) {

@@ -18,8 +18,14 @@
 // crowd's distance test reads nothing else.
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class dtProximityGrid;
 
@@ -71,6 +77,7 @@ private:
     // bounds over the cell size, and for a bound beyond an int's reach (or not a number) the
     // smallest int, as the processor's conversion gives it.
     Cells cellsOf(float x, float z, float half) const;
+    static int floorToInt(float v);
     void layOut() const;
     bool layOutDense() const;
     void layOutSparse() const;
@@ -93,6 +100,31 @@ private:
     mutable std::vector<unsigned short> sparseIds_;
     mutable std::unique_ptr<dtProximityGrid, void (*)(dtProximityGrid*)> sparse_;
 };
+
+inline int NeighbourGrid::floorToInt(float v) {
+    if (!(std::fabs(v) < 2147483648.0f)) return std::numeric_limits<int>::min();
+    const int truncated = static_cast<int>(v);
+    return truncated - (v < static_cast<float>(truncated) ? 1 : 0);
+}
+
+inline NeighbourGrid::Cells NeighbourGrid::cellsOf(float x, float z, float half) const {
+#if defined(__SSE2__)
+    // The four bounds at once, each rounded as alone; the floors from truncation, one less where
+    // that rounded up.
+    const __m128 bounds = _mm_add_ps(_mm_set_ps(z, x, z, x), _mm_set_ps(half, half, -half, -half));
+    const __m128 scaled = _mm_mul_ps(bounds, _mm_set1_ps(invCellSize_));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), scaled);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(2147483648.0f))) == 0xf) {
+        const __m128i truncated = _mm_cvttps_epi32(scaled);
+        const __m128i roundedUp = _mm_castps_si128(_mm_cmplt_ps(scaled, _mm_cvtepi32_ps(truncated)));
+        Cells cells;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&cells), _mm_add_epi32(truncated, roundedUp));
+        return cells;
+    }
+#endif
+    return Cells{floorToInt((x - half) * invCellSize_), floorToInt((z - half) * invCellSize_),
+                 floorToInt((x + half) * invCellSize_), floorToInt((z + half) * invCellSize_)};
+}
 
 template <class Found>
 int NeighbourGrid::forEachFound(float x, float z, float half, int maxIds, Found&& found) const {
