@@ -12,9 +12,6 @@ namespace {
 
 void freeProximityGrid(dtProximityGrid* grid) { dtFreeProximityGrid(grid); }
 
-// dtProximityGrid keeps cell coordinates as shorts: a cell beyond them is never found again.
-bool fitsShort(int v) { return v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max(); }
-
 }  // namespace
 
 NeighbourGrid::NeighbourGrid() : sparse_(nullptr, freeProximityGrid) {}
@@ -37,14 +34,9 @@ bool NeighbourGrid::init(int capacity, float cellSize, int maxId) {
 
 void NeighbourGrid::clear() {
     boxes_.clear();
-    laidOut_ = false;
-}
-
-void NeighbourGrid::add(unsigned short id, float x, float z, float half) {
-    const Cells cells = cellsOf(x, z, half);
-    boxes_.push_back(Box{cells.x0, cells.z0, cells.x1, cells.z1, x, z, half, id});
-    points_[2u * id] = x;
-    points_[2u * id + 1u] = z;
+    used_ = Cells{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+                  std::numeric_limits<int>::min()};
+    usedFitShorts_ = true;
     laidOut_ = false;
 }
 
@@ -55,16 +47,8 @@ void NeighbourGrid::layOut() const {
 }
 
 bool NeighbourGrid::layOutDense() const {
-    int minX = std::numeric_limits<int>::max(), minZ = std::numeric_limits<int>::max();
-    int maxX = std::numeric_limits<int>::min(), maxZ = std::numeric_limits<int>::min();
-    for (const Box& box : boxes_) {
-        if (!fitsShort(box.x0) || !fitsShort(box.z0) || !fitsShort(box.x1) || !fitsShort(box.z1)) return false;
-        if (box.x0 > box.x1 || box.z0 > box.z1) continue;  // covers no cell
-        minX = std::min(minX, box.x0);
-        minZ = std::min(minZ, box.z0);
-        maxX = std::max(maxX, box.x1);
-        maxZ = std::max(maxZ, box.z1);
-    }
+    if (!usedFitShorts_) return false;
+    const int minX = used_.x0, minZ = used_.z0, maxX = used_.x1, maxZ = used_.z1;
     heads_.clear();
     entries_.clear();
     minX_ = minX, minZ_ = minZ, maxX_ = maxX, maxZ_ = maxZ;

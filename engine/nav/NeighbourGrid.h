@@ -78,6 +78,10 @@ private:
     // smallest int, as the processor's conversion gives it.
     Cells cellsOf(float x, float z, float half) const;
     static int floorToInt(float v);
+    // dtProximityGrid keeps cell coordinates as shorts: a cell beyond them is never found again.
+    static bool fitsShort(int v) {
+        return v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max();
+    }
     void layOut() const;
     bool layOutDense() const;
     void layOutSparse() const;
@@ -89,6 +93,10 @@ private:
     int maxId_ = 0;
     std::vector<Box> boxes_;     // this step's boxes, in the order added
     std::vector<float> points_;  // x and z of each id added
+    // The cells the boxes added cover from the smallest to the largest (left out: boxes covering
+    // none); false once a box lies beyond the shorts.
+    Cells used_{};
+    bool usedFitShorts_ = true;
 
     // Built from boxes_ at the first query after an add.
     mutable bool laidOut_ = true;
@@ -124,6 +132,22 @@ inline NeighbourGrid::Cells NeighbourGrid::cellsOf(float x, float z, float half)
 #endif
     return Cells{floorToInt((x - half) * invCellSize_), floorToInt((z - half) * invCellSize_),
                  floorToInt((x + half) * invCellSize_), floorToInt((z + half) * invCellSize_)};
+}
+
+inline void NeighbourGrid::add(unsigned short id, float x, float z, float half) {
+    const Cells cells = cellsOf(x, z, half);
+    boxes_.push_back(Box{cells.x0, cells.z0, cells.x1, cells.z1, x, z, half, id});
+    points_[2u * id] = x;
+    points_[2u * id + 1u] = z;
+    laidOut_ = false;
+    if (!fitsShort(cells.x0) || !fitsShort(cells.z0) || !fitsShort(cells.x1) || !fitsShort(cells.z1)) {
+        usedFitShorts_ = false;
+    } else if (cells.x0 <= cells.x1 && cells.z0 <= cells.z1) {
+        used_.x0 = std::min(used_.x0, cells.x0);
+        used_.z0 = std::min(used_.z0, cells.z0);
+        used_.x1 = std::max(used_.x1, cells.x1);
+        used_.z1 = std::max(used_.z1, cells.z1);
+    }
 }
 
 template <class Found>
