@@ -93,6 +93,7 @@ void Engine::queueStart(Component& component) { startQueue_.emplace_back(&compon
 void Engine::destroy(GameObject* object) {
     if (!object || object->destroyRequested_) return;
     object->destroyRequested_ = true;
+    ++destroyRequests_;
     destroyQueue_.push_back(object);
 }
 

@@ -68,6 +68,9 @@ public:
     std::size_t objectCount() const { return objects_.size(); }
     // Goes up whenever an object's layer changes (systems that index objects by layer check it).
     std::uint64_t layerChangeCount() const { return layerChanges_; }
+    // Goes up with every destruction request (the object's components hear of it only when the
+    // destruction completes).
+    std::uint64_t destroyRequestCount() const { return destroyRequests_; }
     // Every object, active or not, in creation order (the window renderer walks them to draw).
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -155,6 +158,7 @@ private:
     std::vector<Ref<GameObject>> constructed_;
     int constructionDepth_ = 0;
     std::uint64_t layerChanges_ = 0;
+    std::uint64_t destroyRequests_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Ref<Component>> startQueue_;  // woken components waiting for their first frame
     // Started components that may have Update / LateUpdate work; components without the work drop

@@ -21,12 +21,12 @@ Vec3 Transform::positionThroughParents() const {
 
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
-    ++changeCount_;
+    noteChange();
 }
 
 void Transform::setRotation(const Quat& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
-    ++changeCount_;
+    noteChange();
 }
 
 void Transform::lookAtFlat(const Vec3& target) {
@@ -46,7 +46,7 @@ void Transform::setParent(Transform* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
-    ++changeCount_;
+    noteChange();
     if (parent_) parent_->children_.push_back(this);
     owner_.refreshActiveInHierarchy();
 }

@@ -26,19 +26,22 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p) {
         localPosition_ = p;
-        ++changeCount_;
+        noteChange();
     }
     void setLocalRotation(const Quat& r) {
         localRotation_ = glm::normalize(r);
-        ++changeCount_;
+        noteChange();
     }
     void setLocalScale(const Vec3& s) {
         localScale_ = s;
-        ++changeCount_;
+        noteChange();
     }
     // Goes up with every change of the local values or the parent (a parent's own moves aside):
     // a reader that kept it knows whether an object without a parent may have moved since.
     std::uint64_t changeCount() const { return changeCount_; }
+    // A system that follows this transform (the physics) may give it a flag of its own, set to 1 at
+    // every such change: the system then learns which transforms changed without reading them all.
+    void setChangeFlag(std::uint8_t* flag) { changeFlag_ = flag; }
 
     Vec3 position() const { return parent_ ? positionThroughParents() : localPosition_; }
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
@@ -59,14 +62,21 @@ public:
 
 private:
     Vec3 positionThroughParents() const;
+    void noteChange() {
+        ++changeCount_;
+        if (changeFlag_) *changeFlag_ = 1;
+    }
 
     GameObject& owner_;
+    // What the frame's readers of a pose look at, together: the change count, the parent, the
+    // position and rotation.
+    std::uint64_t changeCount_ = 0;
+    Transform* parent_ = nullptr;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
+    std::uint8_t* changeFlag_ = nullptr;
     std::vector<Transform*> children_;
-    std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

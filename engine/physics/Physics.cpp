@@ -67,6 +67,7 @@ Physics::~Physics() {
             link->rigidbody->physics_ = nullptr;
             link->rigidbody->link_ = nullptr;
         }
+        link->object->transform().setChangeFlag(nullptr);
     }
 }
 
@@ -88,8 +89,23 @@ BodyLink& Physics::linkFor(GameObject& object) {
         slot->filteredLayer = object.layer();
         slot->pose.SetIdentity();
         links_.push_back(slot.get());
+        const std::uint8_t* flags = visitNext_.data();
+        visitNext_.push_back(1);
+        if (visitNext_.data() == flags) {
+            slot->index = links_.size() - 1;
+            object.transform().setChangeFlag(&visitNext_.back());
+        } else {
+            pointChangeFlags(0);
+        }
     }
     return *slot;
+}
+
+void Physics::pointChangeFlags(std::size_t from) {
+    for (std::size_t i = from; i < links_.size(); ++i) {
+        links_[i]->index = i;
+        links_[i]->object->transform().setChangeFlag(&visitNext_[i]);
+    }
 }
 
 void Physics::ensureBody(BodyLink& link) {
@@ -105,7 +121,11 @@ void Physics::ensureBody(BodyLink& link) {
 void Physics::release(BodyLink& link) {
     if (--link.users > 0) return;
     if (link.body) world_->DestroyBody(link.body);
-    links_.erase(std::find(links_.begin(), links_.end(), &link));
+    const std::size_t index = link.index;
+    link.object->transform().setChangeFlag(nullptr);
+    links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(index));
+    visitNext_.erase(visitNext_.begin() + static_cast<std::ptrdiff_t>(index));
+    pointChangeFlags(index);
     linkByObject_.erase(link.object);  // destroys the link
 }
 
@@ -116,6 +136,7 @@ inline bool Physics::wantsDynamic(const BodyLink& link) {
 
 void Physics::refreshBody(BodyLink& link, bool reapply) {
     Rigidbody* rb = link.rigidbody;
+    visitNext(link);
     const bool wantDynamic = wantsDynamic(link);
     if (wantDynamic != link.isDynamic()) {
         if (link.movesInBox2D()) {
@@ -349,6 +370,7 @@ void Physics::createVolume(Collider& collider) {
     ++link.liveVolumes;
     link.turnsShapes = link.turnsShapes || turnsWithHeading(collider);
     link.syncedChanges = BodyLink::kUnsynced;
+    visitNext(link);
 
     if (!collider.isTrigger_) {
         b2FixtureDef def;
@@ -389,6 +411,7 @@ void Physics::destroyVolume(Collider& collider) {
     --link.liveVolumes;
     link.turnsShapes = false;
     link.syncedChanges = BodyLink::kUnsynced;
+    visitNext(link);
     for (const Collider* c : link.colliders) {
         if (c->volume_) link.turnsShapes = link.turnsShapes || turnsWithHeading(*c);
     }
@@ -409,6 +432,7 @@ void Physics::attachRigidbody(Rigidbody& body) {
     ++link.users;
     link.rigidbody = &body;
     link.forcesPending = true;  // forces may have been added before
+    visitNext(link);
     link.kinematic = body.kinematic_;
     body.link_ = &link;
 }
@@ -439,6 +463,11 @@ void Physics::rigidbodyChanged(Rigidbody& body) {
     refreshBody(*body.link_, true);
 }
 
+void Physics::forcesAdded(BodyLink& link) {
+    link.forcesPending = true;
+    visitNext(link);
+}
+
 // --- the frame -------------------------------------------------------------------------------
 
 // Most links need nothing but a look each frame: what they may need is done out of the loop.
@@ -465,8 +494,26 @@ void Physics::refilter(BodyLink& link) {
     }
 }
 
+template <class Visit>
+void Physics::visitLinks(Visit visit) {
+    // Changes that no one announces to the link may have reached any: then all are looked at. (A
+    // move under a parent of other activity is a transform change; the children follow a parent.)
+    const bool all =
+        layerChangesSeen_ != engine_.layerChangeCount() || destroyRequestsSeen_ != engine_.destroyRequestCount();
+    layerChangesSeen_ = engine_.layerChangeCount();
+    destroyRequestsSeen_ = engine_.destroyRequestCount();
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+        if (!all && visitNext_[i] == 0) continue;
+        visitNext_[i] = 0;
+        BodyLink& link = *links_[i];
+        visit(link);
+        // A moving body, or one whose pose follows a parent's, is looked at every frame.
+        if (link.isDynamic() || link.forcesPending || link.object->transform().parent()) visitNext_[i] = 1;
+    }
+}
+
 void Physics::syncTransforms() {
-    for (BodyLink* link : links_) syncLink(*link);
+    visitLinks([this](BodyLink& link) { syncLink(link); });
     sortVolumes();
     takeVolumeLayers();
 }
@@ -540,17 +587,17 @@ void Physics::simulate(float deltaTime) {
     // sorted once the step has moved the dynamic bodies too).
     sweptLinks_.clear();
     dynamicLinks_.clear();
-    for (BodyLink* link : links_) {
-        syncLink(*link);
-        if (link->forcesPending) applyPendingForces(*link, deltaTime);
-        if (!link->isDynamic()) continue;
-        dynamicLinks_.push_back(link);
-        link->frameStartAngle = link->bodyAngle();
-        if (link->rigidbody->bullet_ || link->hasTrigger()) {
-            link->path.assign(1, link->bodyTransform().p);
-            sweptLinks_.push_back(link);
+    visitLinks([this, deltaTime](BodyLink& link) {
+        syncLink(link);
+        if (link.forcesPending) applyPendingForces(link, deltaTime);
+        if (!link.isDynamic()) return;
+        dynamicLinks_.push_back(&link);
+        link.frameStartAngle = link.bodyAngle();
+        if (link.rigidbody->bullet_ || link.hasTrigger()) {
+            link.path.assign(1, link.bodyTransform().p);
+            sweptLinks_.push_back(&link);
         }
-    }
+    });
 
     const int subSteps = subStepCount(deltaTime);
     if (!dynamicLinks_.empty()) {  // without dynamic bodies nothing moves

@@ -105,6 +105,7 @@ private:
     void detachRigidbody(Rigidbody& body);
     void rigidbodyEnabled(Rigidbody& body);
     void rigidbodyChanged(Rigidbody& body);
+    void forcesAdded(BodyLink& link);
 
     BodyLink& linkFor(GameObject& object);
     void ensureBody(BodyLink& link);  // creates the Box2D body on first use
@@ -127,6 +128,13 @@ private:
     std::size_t firstReaching(const std::vector<std::uint32_t>& sorted, float x) const;
     const std::vector<std::uint32_t>& boxesOnLayer(int layer) const;
     void syncLink(BodyLink& link);
+    // Calls visit for each link that may have something to do this frame, in creation order: those
+    // marked in visitNext_, or every link after a change no one announces.
+    template <class Visit>
+    void visitLinks(Visit visit);
+    void visitNext(const BodyLink& link);
+    // Gives the links from `from` on their places and their transforms their flags in visitNext_.
+    void pointChangeFlags(std::size_t from);
     void updateColliders(BodyLink& link);
     void refilter(BodyLink& link);  // after a layer change
     static bool wantsDynamic(const BodyLink& link);
@@ -153,6 +161,11 @@ private:
     std::unique_ptr<World> world_;
     std::unordered_map<const GameObject*, std::unique_ptr<BodyLink>> linkByObject_;  // lookup only
     std::vector<BodyLink*> links_;                                                   // creation order
+    // For each link: 1 when the next frame must look at it (its transform changed, or the link, or
+    // it moves every frame).
+    std::vector<std::uint8_t> visitNext_;
+    std::uint64_t layerChangesSeen_ = 0;  // the engine's counts as of the last frame's links
+    std::uint64_t destroyRequestsSeen_ = 0;
     // Every live volume, in the order of broadPhase_, which holds their current bounds and trigger
     // flags (ColliderVolume::slot is the index in both).
     std::vector<std::unique_ptr<ColliderVolume>> volumes_;

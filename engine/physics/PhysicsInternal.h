@@ -43,6 +43,7 @@ struct BodyLink {
     std::uint64_t syncedChanges = kUnsynced;
     static constexpr std::uint64_t kUnsynced = ~std::uint64_t{0};
     int users = 0;
+    std::size_t index = 0;             // in Physics::links_
     std::vector<Collider*> colliders;  // woken colliders of the object, by id
     b2Transform pose;                  // where the volumes are now
     float frameStartAngle = 0.0f;      // dynamic bodies: plane angle before the frame's step
@@ -196,6 +197,8 @@ inline bool Physics::pairAllowed(const ColliderVolume& a, const ColliderVolume& 
 inline bool Physics::bothInLastStep(const ColliderVolume& a, const ColliderVolume& b) const {
     return a.bornAt + 1 < pairs_.step() && b.bornAt + 1 < pairs_.step();
 }
+
+inline void Physics::visitNext(const BodyLink& link) { visitNext_[link.index] = 1; }
 
 inline bool objectIsLive(const GameObject& object) { return !object.destroyRequested() && object.activeInHierarchy(); }
 

@@ -45,13 +45,13 @@ void Rigidbody::setBullet(bool bullet) {
 void Rigidbody::addForce(const Vec3& force) {
     if (!finite(force)) return;
     pendingForce_ += force;
-    if (link_) link_->forcesPending = true;
+    if (link_) physics_->forcesAdded(*link_);
 }
 
 void Rigidbody::addTorque(const Vec3& torque) {
     if (!finite(torque)) return;
     pendingTorque_ += torque;
-    if (link_) link_->forcesPending = true;
+    if (link_) physics_->forcesAdded(*link_);
 }
 
 Vec3 Rigidbody::velocity() const {

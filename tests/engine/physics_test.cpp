@@ -555,3 +555,47 @@ TEST(Physics, VolumesFollowEveryKindOfTransformChange) {
         }
     }
 }
+
+// A solid volume that has stood still for frames is not looked at again until something changes:
+// the changes its components do not hear of must still reach Box2D before the next step.
+TEST(Physics, AWallStandingStillFollowsChangesNoOneAnnounces) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine& engine, GameObject& wall)> change;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Engine&, GameObject&) {}, true},
+        {"its destruction is requested", [](Engine& engine, GameObject& wall) { engine.destroy(&wall); }, false},
+        {"it moves to a layer the ball ignores",
+         [](Engine&, GameObject& wall) { wall.setLayer(PhysicsLayers::kDeadUnits); }, false},
+        {"it goes under an inactive parent",
+         [](Engine& engine, GameObject& wall) {
+             GameObject* shelf = engine.createObject("Shelf");
+             shelf->setActive(false);
+             wall.transform().setParent(&shelf->transform());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        Log log;
+        engine.system<Physics>().ignoreLayerCollision(PhysicsLayers::kPlayerUnits, PhysicsLayers::kDeadUnits);
+        GameObject* wall = make(engine, log, {.name = "Wall", .trigger = false, .boxSize = {0.2f, 1.0f, 4.0f}});
+        GameObject* ball = make(engine, log,
+                                {.name = "Ball",
+                                 .position = {-0.5f, 0.0f, 0.0f},
+                                 .layer = PhysicsLayers::kPlayerUnits,
+                                 .radius = 0.3f,
+                                 .trigger = false,
+                                 .body = Spec::Body::Dynamic});
+        engine.runFrames(4);
+        auto* body = ball->getComponent<Rigidbody>();
+        ASSERT_NEAR(body->velocity().x, 0.0f, 1e-6f);
+        c.change(engine, *wall);
+        body->setVelocity({12.0f, 0.0f, 0.0f});  // reaches the wall's face within the step
+        engine.step();
+        EXPECT_EQ(body->velocity().x < 11.0f, c.blocks) << body->velocity().x;
+    }
+}
