@@ -68,14 +68,14 @@ private:
     }
 
     GameObject& owner_;
-    // What the frame's readers of a pose look at, together: the change count, the parent, the
-    // position and rotation.
+    // What the frame's readers and writers of a pose look at, together: the change count and flag,
+    // the parent, the position and rotation.
     std::uint64_t changeCount_ = 0;
+    std::uint8_t* changeFlag_ = nullptr;
     Transform* parent_ = nullptr;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    std::uint8_t* changeFlag_ = nullptr;
     std::vector<Transform*> children_;
 };
 

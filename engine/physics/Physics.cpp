@@ -220,15 +220,28 @@ void Physics::applyMass(BodyLink& link) {
 
 // Inlined: placeLink calls it for every move.
 [[gnu::always_inline]] inline void Physics::updateBounds(BodyLink& link) {
-    for (Collider* c : link.colliders) {
-        ColliderVolume* volume = c->volume_;
-        if (!volume) continue;
-        volume->updateBounds();
-        const b2AABB& bounds = volume->bounds;
-        broadPhase_.set(volume->slot, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x,
-                        bounds.upperBound.y);
+    if (link.soleVolume) {
+        placeVolume(*link.soleVolume);
+    } else {
+        for (Collider* c : link.colliders) {
+            if (c->volume_) placeVolume(*c->volume_);
+        }
     }
     pairsCurrent_ = false;
+}
+
+[[gnu::always_inline]] inline void Physics::placeVolume(ColliderVolume& volume) {
+    volume.updateBounds();
+    const b2AABB& bounds = volume.bounds;
+    broadPhase_.set(volume.slot, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x, bounds.upperBound.y);
+}
+
+void Physics::findSoleVolume(BodyLink& link) {
+    link.soleVolume = nullptr;
+    if (link.liveVolumes != 1) return;
+    for (const Collider* c : link.colliders) {
+        if (c->volume_) link.soleVolume = c->volume_;
+    }
 }
 
 // Takes the transform's pose when it changed since the last sync (or when forced). Box2D hears of
@@ -368,6 +381,7 @@ void Physics::createVolume(Collider& collider) {
     layersListed_ = 0;
     pairsCurrent_ = false;
     ++link.liveVolumes;
+    findSoleVolume(link);
     link.turnsShapes = link.turnsShapes || turnsWithHeading(collider);
     link.syncedChanges = BodyLink::kUnsynced;
     visitNext(link);
@@ -409,6 +423,7 @@ void Physics::destroyVolume(Collider& collider) {
     pairsCurrent_ = false;
     collider.volume_ = nullptr;
     --link.liveVolumes;
+    findSoleVolume(link);
     link.turnsShapes = false;
     link.syncedChanges = BodyLink::kUnsynced;
     visitNext(link);

@@ -45,10 +45,13 @@ struct BodyLink {
     int users = 0;
     std::size_t index = 0;             // in Physics::links_
     std::vector<Collider*> colliders;  // woken colliders of the object, by id
-    b2Transform pose;                  // where the volumes are now
-    float frameStartAngle = 0.0f;      // dynamic bodies: plane angle before the frame's step
-    std::vector<b2Vec2> path;          // swept bodies: position at each sub-step boundary of the frame
-    PlaneBody motion;                  // a dynamic body's motion while Box2D does not hold it
+    // The live volume while there is just one (most objects have one collider): the moves reach it
+    // without a look at the colliders.
+    ColliderVolume* soleVolume = nullptr;
+    b2Transform pose;              // where the volumes are now
+    float frameStartAngle = 0.0f;  // dynamic bodies: plane angle before the frame's step
+    std::vector<b2Vec2> path;      // swept bodies: position at each sub-step boundary of the frame
+    PlaneBody motion;              // a dynamic body's motion while Box2D does not hold it
 
     bool isDynamic() const { return dynamic; }
     // A dynamic body's motion, wherever it is held.
