@@ -221,18 +221,17 @@ void Physics::applyMass(BodyLink& link) {
 // Inlined: placeLink calls it for every move.
 [[gnu::always_inline]] inline void Physics::updateBounds(BodyLink& link) {
     if (link.soleVolume) {
-        placeVolume(*link.soleVolume);
+        placeVolume(*link.soleVolume, link);
     } else {
         for (Collider* c : link.colliders) {
-            if (c->volume_) placeVolume(*c->volume_);
+            if (c->volume_) placeVolume(*c->volume_, link);
         }
     }
     pairsCurrent_ = false;
 }
 
-[[gnu::always_inline]] inline void Physics::placeVolume(ColliderVolume& volume) {
-    volume.updateBounds();
-    const b2AABB& bounds = volume.bounds;
+[[gnu::always_inline]] inline void Physics::placeVolume(ColliderVolume& volume, const BodyLink& link) {
+    const b2AABB bounds = volume.place(link.pose);
     broadPhase_.set(volume.slot, bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x, bounds.upperBound.y);
 }
 
@@ -368,6 +367,8 @@ void Physics::createVolume(Collider& collider) {
         volume->isCircle = true;
         volume->circle.m_p = center;
         volume->circle.m_radius = extent(collider.radius_) * std::max({scale.x, scale.y, scale.z, kMinExtent});
+        volume->localCenter = volume->circle.m_p;
+        volume->radius = volume->circle.m_radius;
     } else {
         volume->isCircle = false;
         volume->box.SetAsBox(extent(collider.size_.x * scale.x) * 0.5f, extent(collider.size_.z * scale.z) * 0.5f,

@@ -119,8 +119,8 @@ private:
     void placeLink(BodyLink& link, float x, float z, float yaw, bool force);
     void takeBodyPose(BodyLink& link);
     void updateBounds(BodyLink& link);
-    void placeVolume(ColliderVolume& volume);  // its bounds at its body's pose
-    void findSoleVolume(BodyLink& link);       // after its live volumes changed
+    void placeVolume(ColliderVolume& volume, const BodyLink& link);  // at the link's pose
+    void findSoleVolume(BodyLink& link);                             // after its live volumes changed
     void sortVolumes();
     void takeVolumeLayers() const;                 // the volumes' copies of their layers, when stale
     void takeLayer(ColliderVolume& volume) const;  // the object's layer and what it ignores

@@ -150,7 +150,7 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
         bool overlaps;
         if (volume.isCircle) {  // shapesOverlap of two circles, the volume's centre at hand
             const b2Vec2 d = circle.m_p - volume.worldCenter;
-            const float r = circle.m_radius + volume.circle.m_radius;
+            const float r = circle.m_radius + volume.radius;
             overlaps = d.LengthSquared() < r * r;
         } else {
             overlaps = shapesOverlap(circle, identity, volume.shape(), volume.pose());
@@ -172,8 +172,8 @@ void Physics::overlapCircleColliders(const Vec3& center, float radius, LayerMask
             }
         }
     } else {
-        for (const auto& volume : volumes_) {
-            if (boundsOverlap(reach, volume->bounds)) accept(*volume);
+        for (std::size_t i = 0; i < volumes_.size(); ++i) {
+            if (meets(i)) accept(*volumes_[i]);
         }
     }
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id() < b->id(); });

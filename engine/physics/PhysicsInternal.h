@@ -86,26 +86,29 @@ struct Physics::World : b2World {
     using b2World::b2World;
 };
 
-// A live collider's shape in the body's frame, and its bounds at the body's pose.
-struct ColliderVolume {
+// A live collider's shape in the body's frame, and a circle's centre at the body's pose.
+struct alignas(64) ColliderVolume {
+    // What the moves and the pair tests read, in the first cache line: a circle's centre at the
+    // body's pose, its centre in the body's frame and its radius (as in `circle`), the volume's
+    // places, and the collider's object, Collider::bodyKey_ and layers.
+    b2Vec2 worldCenter{0.0f, 0.0f};
+    b2Vec2 localCenter{0.0f, 0.0f};
+    float radius = 0.0f;
+    std::uint32_t id = 0;      // the collider's
+    std::uint32_t slot = 0;    // index in the physics system's volumes and broad phase
+    std::uint32_t bornAt = 0;  // the pair step (PairSet::step) when it went live
+    // The layer's bit, and the layers it ignores (as of Physics::volumeLayerTableAt_).
+    LayerMask layerBit = 0;
+    LayerMask ignoredLayers = 0;
+    const GameObject* object = nullptr;
+    const void* bodyKey = nullptr;
+    bool trigger = false;
+    bool isCircle = true;
+    int layer = 0;  // the object's layer, as of Physics::volumeLayersAt_
+
     Collider* collider = nullptr;
     BodyLink* link = nullptr;
     b2Fixture* fixture = nullptr;  // a solid volume's part of the Box2D body
-    b2AABB bounds;
-    std::uint32_t slot = 0;    // index in the physics system's volumes and broad phase
-    std::uint32_t bornAt = 0;  // the pair step (PairSet::step) when it went live
-    int layer = 0;             // the object's layer, as of Physics::volumeLayersAt_
-    // Its bit, and the layers it ignores (as of Physics::volumeLayerTableAt_), for the pair tests.
-    LayerMask layerBit = 0;
-    LayerMask ignoredLayers = 0;
-    bool trigger = false;
-    bool isCircle = true;
-    // What the pair tests read, at hand: the collider's object and Collider::bodyKey_, and a
-    // circle's centre at the body's pose.
-    const GameObject* object = nullptr;
-    const void* bodyKey = nullptr;
-    std::uint32_t id = 0;  // the collider's
-    b2Vec2 worldCenter{0.0f, 0.0f};
     b2CircleShape circle;
     b2PolygonShape box;
 
@@ -113,23 +116,22 @@ struct ColliderVolume {
         return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);
     }
     const b2Transform& pose() const { return link->pose; }
-    void updateBounds() {
-        if (!isCircle) {
-            box.ComputeAABB(&bounds, link->pose, 0);
-            return;
-        }
-        worldCenter = b2Mul(link->pose, circle.m_p);
-        bounds = circleBounds(worldCenter);
+    // Places the volume at its body's pose (given: the caller holds the link): a circle's centre,
+    // and the bounds, as the shape's ComputeAABB gives them (a circle's without the call).
+    b2AABB place(const b2Transform& bodyPose) {
+        if (!isCircle) return boundsAt(bodyPose);
+        worldCenter = b2Mul(bodyPose, localCenter);
+        return circleBounds(worldCenter);
     }
-    // The bounds at another pose, as the shape's ComputeAABB gives them (a circle's without the call).
+    // The bounds at another pose.
     b2AABB boundsAt(const b2Transform& pose) const {
-        if (isCircle) return circleBounds(b2Mul(pose, circle.m_p));
+        if (isCircle) return circleBounds(b2Mul(pose, localCenter));
         b2AABB result;
         box.ComputeAABB(&result, pose, 0);
         return result;
     }
     b2AABB circleBounds(const b2Vec2& center) const {
-        const b2Vec2 r(circle.m_radius, circle.m_radius);
+        const b2Vec2 r(radius, radius);
         b2AABB result;
         result.lowerBound = center - r;
         result.upperBound = center + r;
@@ -183,7 +185,7 @@ inline bool shapesOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shap
 inline bool volumesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
     if (a.isCircle && b.isCircle) {
         const b2Vec2 d = a.worldCenter - b.worldCenter;
-        const float r = a.circle.m_radius + b.circle.m_radius;
+        const float r = a.radius + b.radius;
         return d.LengthSquared() < r * r;
     }
     return shapesOverlap(a.shape(), a.pose(), b.shape(), b.pose());
