@@ -24,8 +24,9 @@ namespace engine {
 // solid volumes (for solid contacts): then Box2D holds it, a dynamic body or a static one that
 // follows the transform; a dynamic body without one touches nothing there and moves as our own
 // PlaneBody. Every live volume, trigger or solid, is in the physics system's own volume list.
-struct BodyLink {
-    // What the frame's loops over every link read first, together.
+struct alignas(64) BodyLink {
+    // What the frame's loops over every link read first, together (the first cache line), then
+    // what a move reads and writes (the second).
     GameObject* object = nullptr;
     Rigidbody* rigidbody = nullptr;
     b2Body* body = nullptr;  // Box2D's, while there are solid volumes
@@ -42,16 +43,20 @@ struct BodyLink {
     // Transform::changeCount then; kUnsynced when the link changed in a way the sync must see.
     std::uint64_t syncedChanges = kUnsynced;
     static constexpr std::uint64_t kUnsynced = ~std::uint64_t{0};
-    int users = 0;
-    std::size_t index = 0;             // in Physics::links_
-    std::vector<Collider*> colliders;  // woken colliders of the object, by id
     // The live volume while there is just one (most objects have one collider): the moves reach it
     // without a look at the colliders.
     ColliderVolume* soleVolume = nullptr;
-    b2Transform pose;              // where the volumes are now
+    b2Transform pose;  // where the volumes are now
+    // The rotation whose plane::yawOf is `heading`: worked out again only when the rotation's bits
+    // changed, most objects do not turn from one frame to the next.
+    Quat headingRotation{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};  // never equal at first
+    float heading = 0.0f;
     float frameStartAngle = 0.0f;  // dynamic bodies: plane angle before the frame's step
-    std::vector<b2Vec2> path;      // swept bodies: position at each sub-step boundary of the frame
-    PlaneBody motion;              // a dynamic body's motion while Box2D does not hold it
+    std::size_t index = 0;         // in Physics::links_
+    int users = 0;
+    std::vector<Collider*> colliders;  // woken colliders of the object, by id
+    std::vector<b2Vec2> path;          // swept bodies: position at each sub-step boundary of the frame
+    PlaneBody motion;                  // a dynamic body's motion while Box2D does not hold it
 
     bool isDynamic() const { return dynamic; }
     // A dynamic body's motion, wherever it is held.
@@ -68,8 +73,7 @@ struct BodyLink {
     const b2Transform& bodyTransform() const { return movesInBox2D() ? body->GetTransform() : motion.xf; }
     float bodyAngle() const { return movesInBox2D() ? body->GetAngle() : motion.angle(); }
     bool hasTrigger() const;
-    // plane::yawOf(rotation), worked out again only when the rotation's bits changed: most
-    // objects do not turn from one frame to the next.
+    // plane::yawOf(rotation), from the heading kept while the rotation stays the same.
     float headingOf(const Quat& rotation) {
         if (std::memcmp(&rotation, &headingRotation, sizeof rotation) != 0) {
             headingRotation = rotation;
@@ -77,8 +81,6 @@ struct BodyLink {
         }
         return heading;
     }
-    Quat headingRotation{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};  // never equal at first
-    float heading = 0.0f;
 };
 
 // The Box2D world of the physics system.
