@@ -154,7 +154,7 @@ void UnitController::TKPreStartEndEvent() {
     engine::Engine& eng = engine();
     if (anim) {
         if (unitMainAnimController) anim->setRuntimeAnimatorController(unitMainAnimController);
-        anim->updateMode = engine::AnimatorUpdateMode::Normal;
+        anim->setUpdateMode(engine::AnimatorUpdateMode::Normal);
     }
     diceAnimationIdles = randomIndex(eng, animationIdles.size());
     if (anim) anim->setInteger(kIdleTypeParameter, diceAnimationIdles);
@@ -365,7 +365,7 @@ void UnitController::VictoryDance() {
     if (isDead || unitType != UnitType::Player) return;
     engine().scheduler().kill(CHandle_SlowUpdate);
     standStill();
-    if (anim) anim->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+    if (anim) anim->setUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
     playClip(animationHappy);
 }
 

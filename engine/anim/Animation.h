@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+
 namespace engine {
 
-class Animator;
 class Engine;
 
 class Animation {
@@ -29,20 +30,25 @@ public:
     std::size_t animatorCount() const;
 
 private:
-    struct Entry {
+    // An animator the system steps, with its step state: the animators' own step states point
+    // here, in the order of the animators' serials.
+    struct Track {
+        AnimatorStepState step;
         std::uint64_t serial = 0;
         Animator* animator = nullptr;  // null once removed during a step
     };
 
     void step();
-    void insert(Entry entry);
+    void insert(Animator& animator);
+    // Points the animators of tracks_[from...] at their step states (after tracks moved).
+    void repoint(std::size_t from);
+    std::vector<Track>::iterator find(const Animator& animator);
 
     Engine& engine_;
-    std::vector<Entry> entries_;       // by serial
-    std::size_t* stepNext_ = nullptr;  // during a step: the next entry it visits
-    std::vector<Entry> joining_;       // added while stepping, merged afterwards
+    std::vector<Track> tracks_;       // by serial; switched-off animators stay, not listed
+    std::vector<Animator*> joining_;  // added while stepping, placed afterwards
     bool stepping_ = false;
-    bool anyRemoved_ = false;  // an entry of entries_ was cleared during the step
+    bool anyRemoved_ = false;  // a track was cleared during the step
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ const std::string kNoState;
 constexpr int kMaxLoopPassesPerStep = 1000;
 }  // namespace
 
-Animator::Animator() : serial_(g_nextAnimatorSerial++) {}
+Animator::Animator() : serial_(g_nextAnimatorSerial++) { watchSwitchOff(); }
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) : Animator() {
     setRuntimeAnimatorController(std::move(controller));
@@ -49,10 +49,10 @@ void Animator::setRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     }
     parameters_ = std::move(kept);
     controller_ = std::move(controller);
-    state_ = -1;
-    time_ = 0.0;
-    freshEntry_ = false;
-    nextEventKnown_ = false;
+    step_->state = -1;
+    step_->time = 0.0;
+    step_->freshEntry = false;
+    step_->nextEventKnown = false;
     ++entryCount_;
     if (controller_ && !controller_->defaultState().empty()) {
         const int index = controller_->findState(controller_->defaultState());
@@ -72,7 +72,7 @@ bool Animator::hasState(const std::string& stateName) const {
 }
 
 void Animator::enterState(int index, float normalizedTime) {
-    state_ = index;
+    step_->state = index;
     const AnimationClip& clip = *controller_->states()[static_cast<std::size_t>(index)].clip;
     double fraction = std::isfinite(normalizedTime) ? static_cast<double>(normalizedTime) : 0.0;
     if (clip.loop()) {
@@ -80,27 +80,27 @@ void Animator::enterState(int index, float normalizedTime) {
     } else {
         fraction = std::clamp(fraction, 0.0, 1.0);
     }
-    time_ = fraction * static_cast<double>(clip.length());
-    freshEntry_ = true;
+    step_->time = fraction * static_cast<double>(clip.length());
+    step_->freshEntry = true;
     playingLength_ = clip.length();
-    nextEventKnown_ = false;
+    step_->nextEventKnown = false;
     ++entryCount_;
 }
 
 const std::string& Animator::currentStateName() const {
-    if (!controller_ || state_ < 0) return kNoState;
-    return controller_->states()[static_cast<std::size_t>(state_)].name;
+    if (!controller_ || step_->state < 0) return kNoState;
+    return controller_->states()[static_cast<std::size_t>(step_->state)].name;
 }
 
 const AnimationClip* Animator::currentClip() const {
-    if (!controller_ || state_ < 0) return nullptr;
-    return controller_->states()[static_cast<std::size_t>(state_)].clip.get();
+    if (!controller_ || step_->state < 0) return nullptr;
+    return controller_->states()[static_cast<std::size_t>(step_->state)].clip.get();
 }
 
 float Animator::normalizedTime() const {
     const AnimationClip* clip = currentClip();
     if (!clip || clip->length() <= 0.0f) return clip ? 1.0f : 0.0f;
-    return static_cast<float>(time_ / static_cast<double>(clip->length()));
+    return static_cast<float>(step_->time / static_cast<double>(clip->length()));
 }
 
 // --- parameters ------------------------------------------------------------------------------
@@ -156,7 +156,7 @@ bool Animator::fireWindow(const AnimationClip& clip, double from, double to, boo
     const auto& events = clip.events();
     for (auto it = firstEvent(clip, from, includeFrom); it != events.end() && it->time <= to; ++it) {
         if (!fireEvents) return true;  // switched off by a handler: time goes on, events stop
-        time_ = it->time;
+        step_->time = it->time;
         gameObject().sendMessage(it->functionName);
         if (!stillRunning(entry)) return false;
     }
@@ -164,21 +164,34 @@ bool Animator::fireWindow(const AnimationClip& clip, double from, double to, boo
 }
 
 void Animator::findNextEvent() {
-    const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(state_)].clip;
-    const auto next = firstEvent(playing, time_, freshEntry_);
-    quietBefore_ =
+    const AnimationClip& playing = *controller_->states()[static_cast<std::size_t>(step_->state)].clip;
+    const auto next = firstEvent(playing, step_->time, step_->freshEntry);
+    step_->quietBefore =
         next != playing.events().end() ? std::min(playingLength_, static_cast<double>(next->time)) : playingLength_;
-    nextEventKnown_ = true;
+    step_->nextEventKnown = true;
+}
+
+void Animator::advance(double delta) {
+    // Most steps stay inside the clip and pass no event: the time just moves on. The next event
+    // stays the same over such steps, so it is looked up once.
+    const double to = step_->time + delta;
+    if (!step_->nextEventKnown) findNextEvent();
+    if (to < step_->quietBefore) {
+        step_->time = to;
+        step_->freshEntry = false;
+        return;
+    }
+    advancePastEvents(delta);
 }
 
 void Animator::advancePastEvents(double delta) {
-    nextEventKnown_ = false;  // the step below moves the time on by its own rules
+    step_->nextEventKnown = false;  // the step below moves the time on by its own rules
 
     // Handlers may even shut the engine down: keep the object, and with it this animator, alive
     // for the step. They may also swap the controller; keep this one (and its clip) alive too.
     const std::shared_ptr<GameObject> keepObject = gameObject().sharedAs<GameObject>();
     const std::shared_ptr<const AnimatorController> controller = controller_;
-    const AnimatorState& state = controller->states()[static_cast<std::size_t>(state_)];
+    const AnimatorState& state = controller->states()[static_cast<std::size_t>(step_->state)];
     const std::shared_ptr<const AnimationClip> clipHolder = state.clip;
     const std::string nextState = state.nextState;
     const AnimationClip& clip = *clipHolder;
@@ -186,15 +199,15 @@ void Animator::advancePastEvents(double delta) {
     const bool loops = clip.loop() && length > 0.0;
     const std::uint64_t entry = entryCount_;
 
-    double t = time_;
+    double t = step_->time;
     double remaining = delta;
-    bool includeFrom = freshEntry_;
-    freshEntry_ = false;
+    bool includeFrom = step_->freshEntry;
+    step_->freshEntry = false;
     for (int pass = 0;; ++pass) {
         const double end = std::min(t + remaining, length);
         if (!fireWindow(clip, t, end, includeFrom, entry)) return;
         if (end < length) {
-            time_ = end;
+            step_->time = end;
             return;
         }
         remaining -= end - t;
@@ -202,12 +215,12 @@ void Animator::advancePastEvents(double delta) {
         // The next loop pass starts at 0, and its events at 0 are due.
         if (pass >= kMaxLoopPassesPerStep) remaining = std::fmod(remaining, length);
         t = 0.0;
-        time_ = 0.0;
+        step_->time = 0.0;
         includeFrom = true;
     }
 
     // A non-looping clip has ended: hold its last frame or move on to the next state.
-    time_ = length;
+    step_->time = length;
     if (!nextState.empty()) {
         const int next = controller->findState(nextState);
         if (next >= 0) enterState(next, 0.0f);

@@ -25,6 +25,25 @@ class Animation;
 
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
+// What an animator's every step reads and writes. The animation system keeps those of the
+// animators it steps side by side in one array, so that a frame's steps run through it in order
+// instead of visiting each animator and its object; an animator outside the system keeps its own.
+struct AnimatorStepState {
+    double time = 0.0;  // seconds within the current pass of the playing state
+    // When nextEventKnown: the time of the playing clip's first event still due or its end,
+    // whichever comes first: a step ending before it passes nothing.
+    double quietBefore = 0.0;
+    float speed = 1.0f;
+    int state = -1;  // index of the playing state in the controller, -1: none
+    bool unscaled = false;
+    bool nextEventKnown = false;
+    bool freshEntry = false;  // entered since the last step: events at the entry time still due
+    bool listed = false;      // among the system's animators to step
+    // The animator may have been switched off since its last step (the step looks, and lets a
+    // switched-off one leave).
+    bool checkSwitch = false;
+};
+
 // Final: the animation system relies on OnDestroy to let the animator go.
 class Animator final : public Component {
 public:
@@ -49,20 +68,28 @@ public:
     void setBool(const std::string& name, bool value);
     bool getBool(const std::string& name) const;
 
-    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    AnimatorUpdateMode updateMode() const {
+        return step_->unscaled ? AnimatorUpdateMode::UnscaledTime : AnimatorUpdateMode::Normal;
+    }
+    void setUpdateMode(AnimatorUpdateMode mode) { step_->unscaled = mode == AnimatorUpdateMode::UnscaledTime; }
+    // Multiplies the frame time; 0 or less stands still.
+    float speed() const { return step_->speed; }
+    void setSpeed(float speed) { step_->speed = speed; }
     bool fireEvents = true;  // off: no event of any clip is sent
-    float speed = 1.0f;      // multiplies the frame time; 0 or less stands still
 
     // The playing state (empty name and null clip when none), and its time: stateTime() in seconds
     // within the current pass, normalizedTime() as a fraction of the clip's length, 0 to 1.
     const std::string& currentStateName() const;
     const AnimationClip* currentClip() const;
-    float stateTime() const { return static_cast<float>(time_); }
+    float stateTime() const { return static_cast<float>(step_->time); }
     float normalizedTime() const;
 
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
+
+protected:
+    void switchedOff() override { step_->checkSwitch = true; }
 
 private:
     friend class Animation;
@@ -73,22 +100,10 @@ private:
         int value;
     };
 
-    // Advances the playing state by frameSeconds (before `speed`) and fires the events passed.
-    void advance(float frameSeconds) {
-        if (state_ < 0) return;  // no state entered (without a controller none is)
-        const double delta = static_cast<double>(frameSeconds) * static_cast<double>(speed);
-        if (!(delta > 0.0)) return;
-        // Most steps stay inside the clip and pass no event: the time just moves on. The next event
-        // stays the same over such steps, so it is looked up once.
-        const double to = time_ + delta;
-        if (!nextEventKnown_) findNextEvent();
-        if (to < quietBefore_) {
-            time_ = to;
-            if (freshEntry_) freshEntry_ = false;
-            return;
-        }
-        advancePastEvents(delta);
-    }
+    // Advances the playing state by delta seconds (frame time times speed, above 0) and fires the
+    // events passed. The animation system moves the time on by itself in steps that stay before
+    // quietBefore.
+    void advance(double delta);
     void findNextEvent();
     // The step of advance() that reaches an event or the end of the clip.
     void advancePastEvents(double delta);
@@ -106,17 +121,11 @@ private:
     std::uint64_t serial_;  // creation order, the order in which animators are stepped
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Parameter> parameters_;
-    int state_ = -1;
-    double time_ = 0.0;
-    bool freshEntry_ = false;  // entered since the last step: events at the entry time still due
-    // The playing clip's length, and (when nextEventKnown_) the time of its first event still due
-    // or its end, whichever comes first: a step ending before it passes nothing.
-    double playingLength_ = 0.0;
-    bool nextEventKnown_ = false;
-    double quietBefore_ = 0.0;
-    std::uint64_t entryCount_ = 0;  // bumped at every state entry, to notice play() from a handler
-    Animation* system_ = nullptr;   // the system stepping this animator, once awake
-    bool listed_ = false;           // among the system's animators to step (Animation)
+    double playingLength_ = 0.0;           // the playing clip's length
+    std::uint64_t entryCount_ = 0;         // bumped at every state entry, to notice play() from a handler
+    Animation* system_ = nullptr;          // the system stepping this animator, once awake
+    AnimatorStepState ownStep_;            // the step state while outside the system
+    AnimatorStepState* step_ = &ownStep_;  // ownStep_, or this animator's place in the system's array
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ bool Component::isDestroyed() const { return !owner_ || owner_->isDestroyed(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (!enabled && watchesSwitchOff_) switchedOff();
     if (!enabled && skipping_) endSkip();  // the frames while disabled are no Update calls left out
     if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
     if (enabled) owner_->engine().rejoinBehaviours(*this);

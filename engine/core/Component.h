@@ -98,6 +98,15 @@ protected:
     // Calls Update again from the next frame on and forgets the frames left out (the timer restarts).
     void stopSkipping();
 
+    // Asks for switchedOff() calls: for a system that keeps its own list of components to visit
+    // and wants to look at their state only when it may have changed.
+    void watchSwitchOff() { watchesSwitchOff_ = true; }
+    // For components that asked: the component may no longer be enabled and active. Called on
+    // every such change (disabled, or its object left the active hierarchy: deactivated, an
+    // ancestor deactivated, moved under an inactive parent), awake or not; it only takes note,
+    // the handler must not change the scene.
+    virtual void switchedOff() {}
+
     // Registers the operation a named message (or animation event) calls.
     void onMessage(const std::string& name, MessageHandler handler);
     void onMessage(const std::string& name, std::function<void()> handler);
@@ -116,6 +125,7 @@ private:
     bool wantsLateUpdate_ = true;
     bool inUpdates_ = false;  // listed for Update / LateUpdate calls (BehaviourList)
     bool inLateUpdates_ = false;
+    bool watchesSwitchOff_ = false;
     std::uint64_t startOrder_ = 0;  // the engine's count of started components when this one started
     static constexpr std::uint32_t kMaxSkippedUpdates = 4096;
     // `start` and `end`: the timer's sum before and after all `calls` frames of the skip.

@@ -28,8 +28,9 @@ void GameObject::refreshActiveInHierarchy() {
     for (const auto& component : components_) {
         if (active) {
             engine_.rejoinBehaviours(*component);
-        } else if (component->skipping_) {
-            component->endSkip();  // the frames while inactive are no Update calls left out
+        } else {
+            if (component->skipping_) component->endSkip();  // the frames while inactive are no Update calls left out
+            if (component->watchesSwitchOff_) component->switchedOff();
         }
     }
     for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy();

@@ -322,7 +322,7 @@ TEST_F(UnitTargeting, OnlyLivingSoldiersDanceAndDancingStopsTheirPeriodicCheck) 
 
     EXPECT_FALSE(soldier->CHandle_SlowUpdate.isRunning());
     EXPECT_TRUE(endsWith(state(soldier), "_Happy"));
-    EXPECT_EQ(soldier->anim->updateMode, engine::AnimatorUpdateMode::UnscaledTime);
+    EXPECT_EQ(soldier->anim->updateMode(), engine::AnimatorUpdateMode::UnscaledTime);
     EXPECT_FALSE(soldier->agent->updatePosition);
     const float before = soldier->anim->stateTime();
     eng.step();

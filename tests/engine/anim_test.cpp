@@ -143,7 +143,7 @@ TEST(Animation, UnscaledAnimatorsRunOnWhileTheGameIsFrozen) {
     GameObject* dancer = engine.createObject("dancer");
     dancer->addComponent<EventLog>(log, std::vector<std::string>{"Cheer"});
     auto* dancing = dancer->addComponent<Animator>(controller);
-    dancing->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+    dancing->setUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
     GameObject* frozen = engine.createObject("frozen");
     frozen->addComponent<EventLog>(log, std::vector<std::string>{"Cheer"});
     auto* still = frozen->addComponent<Animator>(controller);
@@ -400,10 +400,54 @@ TEST(Animation, SpeedScalesTheClipAndDisabledAnimatorsStandStill) {
     controller->addState(clip("Walk", 2.0f, true)).setDefaultState("Walk");
     GameObject* unit = engine.createObject("unit");
     auto* animator = unit->addComponent<Animator>(controller);
-    animator->speed = 1.5f;
+    animator->setSpeed(1.5f);
     engine.runFrames(20);
     EXPECT_NEAR(animator->stateTime(), 0.5f, 1e-5f);
     animator->setEnabled(false);
     engine.runFrames(20);
     EXPECT_NEAR(animator->stateTime(), 0.5f, 1e-5f);
+}
+
+// Every way of switching an animator off stops it at the next step, even the ones that send no
+// OnDisable (a move under an inactive parent, a disable while its object is inactive); switched
+// on again through OnEnable, it goes on from where it stood.
+TEST(Animation, AnimatorsSwitchedOffByAnyRouteStandStill) {
+    struct Case {
+        const char* name;
+        std::function<void(Animator&, GameObject& parkedUnder)> switchOff;
+        std::function<void(Animator&)> switchOn;  // null: it stays off
+    };
+    const std::vector<Case> cases = {
+        {"disabled", [](Animator& a, GameObject&) { a.setEnabled(false); }, [](Animator& a) { a.setEnabled(true); }},
+        {"object deactivated", [](Animator& a, GameObject&) { a.gameObject().setActive(false); },
+         [](Animator& a) { a.gameObject().setActive(true); }},
+        {"moved under an inactive parent",
+         [](Animator& a, GameObject& parked) { a.transform().setParent(&parked.transform()); }, nullptr},
+        {"disabled while its object is inactive",
+         [](Animator& a, GameObject&) {
+             a.gameObject().setActive(false);
+             a.setEnabled(false);
+             a.gameObject().setActive(true);
+         },
+         [](Animator& a) { a.setEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        auto controller = std::make_shared<AnimatorController>();
+        controller->addState(clip("Walk", 10.0f, true)).setDefaultState("Walk");
+        GameObject* parked = engine.createObject("parked");
+        parked->setActive(false);
+        auto* animator = engine.createObject("unit")->addComponent<Animator>(controller);
+        engine.runFrames(6);
+        const float before = animator->stateTime();
+        EXPECT_NEAR(before, 0.1f, 1e-5f);
+        c.switchOff(*animator, *parked);
+        engine.runFrames(6);
+        EXPECT_EQ(animator->stateTime(), before);
+        if (!c.switchOn) continue;
+        c.switchOn(*animator);
+        engine.runFrames(6);
+        EXPECT_NEAR(animator->stateTime(), 0.2f, 1e-5f);
+    }
 }
