@@ -1,11 +1,17 @@
 #include "engine/anim/Animation.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+namespace {
+// A plan covers at most this many quiet steps (a slow animator is planned again afterwards).
+constexpr int kMaxPlannedSteps = 4096;
+}  // namespace
 
 Animation::Animation(Engine& engine) : engine_(engine) {
     engine_.addFrameHook(FramePhase::Animation, [this] { step(); });
@@ -26,12 +32,19 @@ std::vector<Animation::Track>::iterator Animation::find(const Animator& animator
     return at != tracks_.end() && at->animator == &animator ? at : tracks_.end();
 }
 
+Animation::Track* Animation::trackOf(const Animator& animator) {
+    static_assert(std::is_standard_layout_v<Track>, "a track is found from its step state");
+    if (animator.step_ == &animator.ownStep_) return nullptr;  // not (yet) among the tracks
+    return reinterpret_cast<Track*>(animator.step_);
+}
+
 void Animation::rejoin(Animator& animator) {
     AnimatorStepState& step = *animator.step_;
     if (step.listed) return;
     // Its track keeps its place: a step under way that has passed it steps it from the next frame.
     step.listed = true;
     step.checkSwitch = true;
+    if (Track* track = trackOf(animator)) wakeAt_[static_cast<std::size_t>(track - tracks_.data())] = 0;
 }
 
 void Animation::remove(const Animator& animator) {
@@ -43,16 +56,19 @@ void Animation::remove(const Animator& animator) {
         leaving.step_->listed = false;
         return;
     }
+    const auto index = static_cast<std::size_t>(at - tracks_.begin());
+    unplan(animator);
     leaving.ownStep_ = at->step;
     leaving.ownStep_.listed = false;
     leaving.step_ = &leaving.ownStep_;
     if (stepping_) {
         at->animator = nullptr;  // the step walks tracks_ by index
         at->step.listed = false;
+        wakeAt_[index] = kNever;
         anyRemoved_ = true;
     } else {
-        const auto index = static_cast<std::size_t>(at - tracks_.begin());
         tracks_.erase(at);
+        wakeAt_.erase(wakeAt_.begin() + static_cast<std::ptrdiff_t>(index));
         repoint(index);
     }
 }
@@ -65,6 +81,7 @@ void Animation::insert(Animator& animator) {
     Track track{*animator.step_, animator.serial_, &animator};
     track.step.checkSwitch = true;  // it may have been switched off before it joined
     tracks_.insert(at, track);
+    wakeAt_.insert(wakeAt_.begin() + static_cast<std::ptrdiff_t>(index), track.step.listed ? 0 : kNever);
     repoint(tracks_.data() == before ? index : 0);
 }
 
@@ -79,33 +96,117 @@ std::size_t Animation::animatorCount() const {
     return static_cast<std::size_t>(listed) + joining_.size();
 }
 
+// --- quiet steps -----------------------------------------------------------------------------
+
+void Animation::catchUp(std::size_t index, std::int64_t through, bool drop) {
+    Track& track = tracks_[index];
+    if (!track.planned) return;
+    if (through >= track.quietThrough) {
+        track.step.time = track.plannedTime;
+        drop = true;
+    } else if (track.quietThrough == kNever) {
+        track.planStep = through;  // standing still: its steps add nothing
+    } else {
+        for (; track.planStep < through; ++track.planStep) track.step.time += track.plannedDelta;
+    }
+    if (!drop) return;
+    track.planned = false;
+    --planCount_;
+    wakeAt_[index] = track.step.listed ? 0 : kNever;
+}
+
+void Animation::settle(const Animator& animator) {
+    Track* track = trackOf(animator);
+    if (!track || !track->planned) return;
+    const auto index = static_cast<std::size_t>(track - tracks_.data());
+    // During a step, the tracks it has passed have had this step's time.
+    catchUp(index, stepping_ && index >= cursor_ ? steps_ - 1 : steps_, false);
+}
+
+void Animation::unplan(const Animator& animator) {
+    Track* track = trackOf(animator);
+    if (!track || !track->planned) return;
+    const auto index = static_cast<std::size_t>(track - tracks_.data());
+    catchUp(index, stepping_ && index >= cursor_ ? steps_ - 1 : steps_, true);
+}
+
+void Animation::plan(std::size_t index, double delta) {
+    Track& track = tracks_[index];
+    // The very test and sum of a quiet step, for the steps ahead.
+    double time = track.step.time;
+    int quiet = 0;
+    while (quiet < kMaxPlannedSteps && time + delta < track.step.quietBefore) {
+        time += delta;
+        ++quiet;
+    }
+    if (quiet == 0) return;
+    track.planned = true;
+    track.planStep = steps_;
+    track.quietThrough = steps_ + quiet;
+    track.plannedDelta = delta;
+    track.plannedTime = time;
+    wakeAt_[index] = track.quietThrough + 1;
+    ++planCount_;
+}
+
+void Animation::planStandingStill(std::size_t index) {
+    Track& track = tracks_[index];
+    track.planned = true;
+    track.planStep = steps_;
+    track.quietThrough = kNever;
+    track.plannedDelta = 0.0;
+    track.plannedTime = track.step.time;
+    wakeAt_[index] = kNever;
+    ++planCount_;
+}
+
+void Animation::dropAllPlans() {
+    for (std::size_t i = 0; i < tracks_.size() && planCount_ > 0; ++i) catchUp(i, steps_, true);
+}
+
+// --- the step --------------------------------------------------------------------------------
+
 void Animation::step() {
     const float scaled = engine_.time().deltaTime();
     const float unscaled = engine_.time().unscaledDeltaTime();
+    if (scaled != planScaled_ || unscaled != planUnscaled_) {
+        dropAllPlans();  // they assumed the old frame times
+        planScaled_ = scaled;
+        planUnscaled_ = unscaled;
+    }
+    const std::int64_t now = ++steps_;
     stepping_ = true;
     // By index, and the tracks do not move meanwhile: an animator joining meanwhile waits in
     // joining_, one rejoining is listed again in its place, one whose object is destroyed meanwhile
     // is cleared, and one found switched off stays unlisted until it is switched on again.
     // Animator::advance keeps its object alive while event handlers run.
-    for (std::size_t next = 0; next < tracks_.size(); ++next) {
-        Track& track = tracks_[next];
+    for (cursor_ = 0; cursor_ < tracks_.size();) {
+        const std::size_t index = cursor_++;
+        if (wakeAt_[index] > now) continue;  // unlisted, or quiet by plan
+        Track& track = tracks_[index];
         AnimatorStepState& step = track.step;
+        if (track.planned) catchUp(index, now - 1, true);
         if (!step.listed) continue;
         if (step.checkSwitch) {
             step.checkSwitch = false;
             const Animator& animator = *track.animator;
             if (!animator.enabled() || !animator.gameObject().activeInHierarchy()) {
                 step.listed = false;
+                wakeAt_[index] = kNever;
                 continue;
             }
         }
         if (step.state < 0) continue;  // no state entered (without a controller none is)
         const double delta = static_cast<double>(step.unscaled ? unscaled : scaled) * static_cast<double>(step.speed);
-        if (!(delta > 0.0)) continue;
+        if (!(delta > 0.0)) {
+            planStandingStill(index);
+            continue;
+        }
         const double to = step.time + delta;
         if (step.nextEventKnown && to < step.quietBefore) {
             step.time = to;
             step.freshEntry = false;
+            plan(index, delta);
             continue;
         }
         track.animator->advance(delta);
@@ -113,10 +214,17 @@ void Animation::step() {
     stepping_ = false;
     if (anyRemoved_) {
         anyRemoved_ = false;
-        const auto firstGone = std::find_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return !t.animator; });
-        const auto from = static_cast<std::size_t>(firstGone - tracks_.begin());
-        tracks_.erase(std::remove_if(firstGone, tracks_.end(), [](const Track& t) { return !t.animator; }),
-                      tracks_.end());
+        const auto from = static_cast<std::size_t>(
+            std::find_if(tracks_.begin(), tracks_.end(), [](const Track& t) { return !t.animator; }) - tracks_.begin());
+        std::size_t kept = from;
+        for (std::size_t i = from; i < tracks_.size(); ++i) {
+            if (!tracks_[i].animator) continue;
+            tracks_[kept] = tracks_[i];
+            wakeAt_[kept] = wakeAt_[i];
+            ++kept;
+        }
+        tracks_.resize(kept);
+        wakeAt_.resize(kept);
         repoint(from);
     }
     if (joining_.empty()) return;

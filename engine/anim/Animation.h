@@ -3,8 +3,13 @@
 // Animator in the order the animators were created, each by the game's frame time or, in
 // UnscaledTime mode, by the real frame time. Animators join it when they wake, leave the steps
 // while switched off, and leave it when their object is destroyed.
+//
+// While the frame time stays the same, an animator whose coming steps pass no event and reach no
+// end is left out of them: the system plans those quiet steps once and sums their time when it is
+// read (the same additions, in the same order), when the animator changes, or when the plan ends.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -29,24 +34,52 @@ public:
     // Animators the system steps or will step (switched-off ones leave at the next step).
     std::size_t animatorCount() const;
 
+    // Sums the time of the quiet steps the animator was left out of so far.
+    void settle(const Animator& animator);
+    // Settles it and steps it one by one again (its state is about to change).
+    void unplan(const Animator& animator);
+
 private:
     // An animator the system steps, with its step state: the animators' own step states point
     // here, in the order of the animators' serials.
     struct Track {
-        AnimatorStepState step;
+        AnimatorStepState step;  // first: the animator's step_ points at its track
         std::uint64_t serial = 0;
         Animator* animator = nullptr;  // null once removed during a step
+        // The quiet steps planned: steps planStep+1 .. quietThrough each add plannedDelta, ending
+        // at plannedTime; steps up to planStep are summed into step.time already. quietThrough
+        // kNever: standing still, the steps add nothing.
+        bool planned = false;
+        std::int64_t planStep = 0;
+        std::int64_t quietThrough = 0;
+        double plannedDelta = 0.0;
+        double plannedTime = 0.0;
     };
+    // Per track: the first step that visits it (none while unlisted, later while quiet by plan).
+    static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
     void step();
     void insert(Animator& animator);
     // Points the animators of tracks_[from...] at their step states (after tracks moved).
     void repoint(std::size_t from);
     std::vector<Track>::iterator find(const Animator& animator);
+    Track* trackOf(const Animator& animator);
+    // Sums the planned steps up to step `through`; the plan ends when it is used up or `drop`.
+    void catchUp(std::size_t index, std::int64_t through, bool drop);
+    void plan(std::size_t index, double delta);
+    // For an animator whose steps do not move it (speed or frame time 0): none until it changes.
+    void planStandingStill(std::size_t index);
+    void dropAllPlans();
 
     Engine& engine_;
-    std::vector<Track> tracks_;       // by serial; switched-off animators stay, not listed
-    std::vector<Animator*> joining_;  // added while stepping, placed afterwards
+    std::vector<Track> tracks_;         // by serial; switched-off animators stay, not listed
+    std::vector<std::int64_t> wakeAt_;  // by track
+    std::vector<Animator*> joining_;    // added while stepping, placed afterwards
+    std::int64_t steps_ = 0;            // steps begun
+    std::size_t cursor_ = 0;            // during a step: the tracks before it have been passed
+    std::size_t planCount_ = 0;         // tracks with a plan
+    float planScaled_ = -1.0f;          // the frame times the plans assume
+    float planUnscaled_ = -1.0f;
     bool stepping_ = false;
     bool anyRemoved_ = false;  // a track was cleared during the step
 };

@@ -38,7 +38,36 @@ void Animator::OnDestroy() {
     system_ = nullptr;
 }
 
+void Animator::settle() const {
+    if (system_) system_->settle(*this);
+}
+
+void Animator::unplan() {
+    if (system_) system_->unplan(*this);
+}
+
+void Animator::switchedOff() {
+    unplan();  // the next step looks whether it is still on
+    step_->checkSwitch = true;
+}
+
+void Animator::setUpdateMode(AnimatorUpdateMode mode) {
+    unplan();
+    step_->unscaled = mode == AnimatorUpdateMode::UnscaledTime;
+}
+
+void Animator::setSpeed(float speed) {
+    unplan();
+    step_->speed = speed;
+}
+
+float Animator::stateTime() const {
+    settle();
+    return static_cast<float>(step_->time);
+}
+
 void Animator::setRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller) {
+    unplan();
     std::vector<Parameter> kept;
     if (controller) {
         for (const AnimatorParameter& declared : controller->parameters()) {
@@ -72,6 +101,7 @@ bool Animator::hasState(const std::string& stateName) const {
 }
 
 void Animator::enterState(int index, float normalizedTime) {
+    unplan();
     step_->state = index;
     const AnimationClip& clip = *controller_->states()[static_cast<std::size_t>(index)].clip;
     double fraction = std::isfinite(normalizedTime) ? static_cast<double>(normalizedTime) : 0.0;
@@ -100,6 +130,7 @@ const AnimationClip* Animator::currentClip() const {
 float Animator::normalizedTime() const {
     const AnimationClip* clip = currentClip();
     if (!clip || clip->length() <= 0.0f) return clip ? 1.0f : 0.0f;
+    settle();
     return static_cast<float>(step_->time / static_cast<double>(clip->length()));
 }
 

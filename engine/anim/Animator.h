@@ -71,17 +71,17 @@ public:
     AnimatorUpdateMode updateMode() const {
         return step_->unscaled ? AnimatorUpdateMode::UnscaledTime : AnimatorUpdateMode::Normal;
     }
-    void setUpdateMode(AnimatorUpdateMode mode) { step_->unscaled = mode == AnimatorUpdateMode::UnscaledTime; }
+    void setUpdateMode(AnimatorUpdateMode mode);
     // Multiplies the frame time; 0 or less stands still.
     float speed() const { return step_->speed; }
-    void setSpeed(float speed) { step_->speed = speed; }
+    void setSpeed(float speed);
     bool fireEvents = true;  // off: no event of any clip is sent
 
     // The playing state (empty name and null clip when none), and its time: stateTime() in seconds
     // within the current pass, normalizedTime() as a fraction of the clip's length, 0 to 1.
     const std::string& currentStateName() const;
     const AnimationClip* currentClip() const;
-    float stateTime() const { return static_cast<float>(step_->time); }
+    float stateTime() const;
     float normalizedTime() const;
 
     void Awake() override;
@@ -89,7 +89,7 @@ public:
     void OnDestroy() override;
 
 protected:
-    void switchedOff() override { step_->checkSwitch = true; }
+    void switchedOff() override;
 
 private:
     friend class Animation;
@@ -114,6 +114,10 @@ private:
     static std::vector<AnimationEvent>::const_iterator firstEvent(const AnimationClip& clip, double from,
                                                                   bool includeFrom);
     bool stillRunning(std::uint64_t entry) const;
+    // Brings the time up to date with the steps the system left out as quiet (before reading it).
+    void settle() const;
+    // The same, and the steps ahead are stepped one by one again (before a change of the state).
+    void unplan();
     void enterState(int index, float normalizedTime);
     Parameter* findParameter(const std::string& name, AnimatorParameterType type);
     const Parameter* findParameter(const std::string& name, AnimatorParameterType type) const;

@@ -451,3 +451,50 @@ TEST(Animation, AnimatorsSwitchedOffByAnyRouteStandStill) {
         EXPECT_NEAR(animator->stateTime(), 0.2f, 1e-5f);
     }
 }
+
+// The system leaves quiet steps out and sums them later: whenever the time is read (every frame,
+// now and then, or from another animator's event handler in the middle of a step, before and after
+// the step has passed the animator read), it is the sum of every step's time one by one, across
+// changes of the frame time (a frozen game among them) and of the speed.
+TEST(Animation, TimeReadAtAnyMomentIsTheSumOfEveryStep) {
+    Engine engine;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->addState(clip("Walk", 100.0f, true, {{0.5f, "Mark"}, {1.5f, "Mark"}})).setDefaultState("Walk");
+    auto animated = [&](const char* name) { return engine.createObject(name)->addComponent<Animator>(controller); };
+    Animator* before = animated("before");  // stepped ahead of the marker in every step
+    Animator* marker = animated("marker");
+    Animator* everyFrame = animated("every frame");
+    Animator* seldom = animated("seldom");
+    Animator* after = animated("after");
+    std::vector<std::pair<float, float>> readByHandler;
+    std::vector<Fired> log;
+    marker->gameObject().addComponent<EventLog>(log, std::vector<std::string>{"Mark"})->reactions()["Mark"] = [&] {
+        readByHandler.emplace_back(before->stateTime(), after->stateTime());
+    };
+
+    double expected = 0.0;      // every step's time, one by one
+    double expectedLate = 0.0;  // `seldom` is slowed down halfway
+    std::vector<std::pair<double, double>> expectedByHandler;
+    for (int frame = 1; frame <= 150; ++frame) {
+        const float scale = frame < 40 ? 1.0f : frame < 90 ? 0.5f : frame < 100 ? 0.0f : 2.0f;
+        engine.time().setTimeScale(scale);
+        if (frame == 70) seldom->setSpeed(0.75f);
+        const double delta = static_cast<double>(Engine::kFixedFrame * scale);
+        const double previous = expected;
+        expected += delta;
+        expectedLate += delta * (frame >= 70 ? 0.75 : 1.0);
+        if ((previous < 0.5 && expected >= 0.5) || (previous < 1.5 && expected >= 1.5)) {
+            expectedByHandler.emplace_back(expected, previous);
+        }
+        engine.step();
+        ASSERT_EQ(everyFrame->stateTime(), static_cast<float>(expected)) << "frame " << frame;
+        if (frame % 37 == 0) ASSERT_EQ(seldom->stateTime(), static_cast<float>(expectedLate)) << "frame " << frame;
+    }
+    EXPECT_EQ(seldom->stateTime(), static_cast<float>(expectedLate));
+    EXPECT_EQ(after->stateTime(), static_cast<float>(expected));
+    ASSERT_EQ(readByHandler.size(), 2u);
+    for (std::size_t i = 0; i < readByHandler.size(); ++i) {
+        EXPECT_EQ(readByHandler[i].first, static_cast<float>(expectedByHandler[i].first)) << "passed by the step";
+        EXPECT_EQ(readByHandler[i].second, static_cast<float>(expectedByHandler[i].second)) << "not reached yet";
+    }
+}
