@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -537,6 +539,53 @@ TEST(ObjectLifecycle, ChildrenFollowTheirParentsTransform) {
     engine.destroy(parent);
     engine.step();
     EXPECT_EQ(engine.objectCount(), 0u) << "destroying a parent destroys its children";
+}
+
+// A child's world position is the parent's world matrix times its local position, to the bit:
+// battles repeat only if every path to it rounds alike. Values include zeros of both signs,
+// mirroring scales, deep hierarchies, and infinities (which the matrix path turns into NaNs).
+TEST(ObjectLifecycle, ChildPositionsMatchTheWorldMatrixBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values{0.0f, -0.0f, 1.0f, -2.5f, 0.1f, 1e-30f, 3.75e6f, -17.125f};
+    const std::vector<engine::Quat> rotations{engine::identityRotation(), engine::yawDegrees(90.0f),
+                                              engine::yawDegrees(-33.3f), engine::yawDegrees(180.0f),
+                                              glm::normalize(engine::Quat(0.3f, -0.5f, 0.7f, 0.1f))};
+    const auto bits = [](const engine::Vec3& v) {
+        return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                          std::bit_cast<std::uint32_t>(v.z)};
+    };
+    std::uint32_t state = 12345u;
+    const auto pick = [&state](std::size_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const auto value = [&] { return values[pick(values.size())]; };
+    Engine engine;
+    for (int round = 0; round < 400; ++round) {
+        const int depth = 2 + round % 3;
+        std::vector<GameObject*> chain;
+        for (int level = 0; level < depth; ++level) {
+            GameObject* object = engine.createObject("level", chain.empty() ? nullptr : chain.back());
+            engine::Transform& t = object->transform();
+            t.setLocalPosition({value(), value(), value()});
+            t.setLocalRotation(rotations[pick(rotations.size())]);
+            const bool mirrored = pick(4) == 0;
+            t.setLocalScale(pick(3) == 0 ? engine::Vec3(1.0f)
+                                         : engine::Vec3(value(), mirrored ? -1.5f : 2.0f, value()));
+            if (round % 50 == 49 && level == 0) t.setLocalScale({inf, 1.0f, 1.0f});
+            if (round < 3) {  // nothing but negative zeros to add: the 4x4 product still ends at +0
+                t.setLocalPosition(engine::Vec3(-0.0f));
+                t.setLocalRotation(engine::identityRotation());
+                t.setLocalScale(engine::Vec3(1.0f));
+            }
+            chain.push_back(object);
+        }
+        const engine::Transform& leaf = chain.back()->transform();
+        const engine::Vec3 expected(leaf.parent()->localToWorld() * glm::vec4(leaf.localPosition(), 1.0f));
+        ASSERT_EQ(bits(leaf.position()), bits(expected)) << "round " << round;
+        engine.destroy(chain.front());
+        engine.step();
+    }
 }
 
 TEST(ObjectLifecycle, SceneLoadsReplaceAllButPersistentObjects) {
