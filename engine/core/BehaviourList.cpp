@@ -23,6 +23,7 @@ bool& BehaviourList::listed(Component& component) const {
 
 void BehaviourList::add(Component& component) {
     entries_.push_back({component.startOrder_, &component});
+    skipUntil_.push_back(0);
     listed(component) = true;
 }
 
@@ -32,6 +33,7 @@ void BehaviourList::rejoin(Component& component) {
                                      [](std::uint64_t order, const Entry& e) { return order < e.order; });
     const auto index = static_cast<std::size_t>(at - entries_.begin());
     entries_.insert(at, {component.startOrder_, &component});
+    skipUntil_.insert(skipUntil_.begin() + static_cast<std::ptrdiff_t>(index), 0);
     listed(component) = true;
     if (!passNext_) return;
     // Started before the pass began, so its place lies within the entries the pass visits.
@@ -43,45 +45,46 @@ void BehaviourList::forget(const Component& component) {
     Component& c = const_cast<Component&>(component);
     if (!listed(c)) return;
     listed(c) = false;
-    if (Entry* entry = entryOf(component)) {
-        entry->component = nullptr;
-        entry->skipUntil = 0;
-    }
+    const std::size_t index = indexOf(component);
+    if (index == kNone) return;
+    entries_[index].component = nullptr;
+    skipUntil_[index] = 0;
 }
 
-BehaviourList::Entry* BehaviourList::entryOf(const Component& component) {
+std::size_t BehaviourList::indexOf(const Component& component) const {
     const auto at = std::lower_bound(entries_.begin(), entries_.end(), component.startOrder_,
                                      [](const Entry& e, std::uint64_t order) { return e.order < order; });
-    return at != entries_.end() && at->component == &component ? &*at : nullptr;
+    if (at == entries_.end() || at->component != &component) return kNone;
+    return static_cast<std::size_t>(at - entries_.begin());
 }
 
 void BehaviourList::skip(Component& component, std::uint32_t calls, float frameTime) {
     if (late_ || !passNext_ || calls == 0 || frameTime != passFrameTime_) return;
-    Entry& entry = entries_[*passNext_ - 1];  // the entry being called
-    if (entry.component != &component) return;
-    entry.skipUntil = passes_ + calls + 1;
-    entry.skippedFrom = passes_;
+    const std::size_t index = *passNext_ - 1;  // the entry being called
+    if (entries_[index].component != &component) return;
+    skipUntil_[index] = passes_ + calls + 1;
+    entries_[index].skippedFrom = passes_;
     component.skipping_ = true;
     component.updatesSkipped_ = 0;
     component.skipFrameTime_ = frameTime;
 }
 
-void BehaviourList::wake(Entry& entry, std::uint64_t passesLeftOut) {
-    entry.skipUntil = 0;
-    Component& component = *entry.component;
+void BehaviourList::wake(std::size_t index, std::uint64_t passesLeftOut) {
+    skipUntil_[index] = 0;
+    Component& component = *entries_[index].component;
     component.skipping_ = false;
     component.updatesSkipped_ = static_cast<std::uint32_t>(passesLeftOut);
 }
 
 void BehaviourList::endSkip(Component& component) {
-    Entry* entry = entryOf(component);
-    if (!entry || entry->skipUntil == 0) {
+    const std::size_t index = indexOf(component);
+    if (index == kNone || skipUntil_[index] == 0) {
         component.skipping_ = false;
         return;
     }
     // Passes before this one left it out; this one did too if it has gone past the entry already.
-    const bool passStillToReach = passNext_ && static_cast<std::size_t>(entry - entries_.data()) >= *passNext_;
-    wake(*entry, passes_ - entry->skippedFrom - (passStillToReach ? 1 : 0));
+    const bool passStillToReach = passNext_ && index >= *passNext_;
+    wake(index, passes_ - entries_[index].skippedFrom - (passStillToReach ? 1 : 0));
 }
 
 void BehaviourList::run(float frameTime) {
@@ -99,7 +102,7 @@ void BehaviourList::runPass(float frameTime) {
     std::size_t end = entries_.size();
     passNext_ = &next;
     passEnd_ = &end;
-    bool leavers = false;
+    leaving_.clear();
     const std::uint64_t pass = ++passes_;
     // Skipping holds for frames of one length: a frame of another length calls everyone. The entries
     // skipping this pass are those whose skipUntil lies beyond skipsBelow.
@@ -107,14 +110,15 @@ void BehaviourList::runPass(float frameTime) {
     passFrameTime_ = frameTime;
     while (next < end) {
         std::size_t at = next;
-        while (at < end && entries_[at].skipUntil > skipsBelow) ++at;  // without a look at the components
+        const std::uint64_t* skipUntil = skipUntil_.data();   // a call may insert entries: taken anew each round
+        while (at < end && skipUntil[at] > skipsBelow) ++at;  // without a look at the components
         if (at == end) break;
         next = at + 1;
+        if (skipUntil[at] != 0) wake(at, pass - entries_[at].skippedFrom - 1);
         Entry& entry = entries_[at];
-        if (entry.skipUntil != 0) wake(entry, pass - entry.skippedFrom - 1);
         Component* component = entry.component;
         if (!component || !wants(*component) || !canRun(*component, *component->owner_)) {
-            leavers = true;
+            leaving_.push_back(entry.order);
             continue;
         }
         if constexpr (Late) {
@@ -125,16 +129,31 @@ void BehaviourList::runPass(float frameTime) {
     }
     passNext_ = nullptr;
     passEnd_ = nullptr;
-    if (!leavers) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry& e) {
-                                      if (!e.component) return true;
-                                      Component& c = *e.component;
-                                      if (wants(c) && canRun(c, *c.owner_)) return false;
-                                      listed(c) = false;
-                                      return true;
-                                  }),
-                   entries_.end());
+    if (!leaving_.empty()) dropLeavers<Late>();
+}
+
+template <bool Late>
+void BehaviourList::dropLeavers() {
+    const auto wants = [](const Component& c) { return Late ? c.wantsLateUpdate_ : c.wantsUpdate_; };
+    std::size_t kept = 0;
+    std::size_t nextLeaver = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry entry = entries_[i];
+        if (nextLeaver < leaving_.size() && entry.order == leaving_[nextLeaver]) {
+            ++nextLeaver;
+            Component* c = entry.component;
+            if (!c) continue;
+            if (!wants(*c) || !canRun(*c, *c->owner_)) {
+                listed(*c) = false;
+                continue;
+            }
+        }
+        entries_[kept] = entry;
+        skipUntil_[kept] = skipUntil_[i];
+        ++kept;
+    }
+    entries_.resize(kept);
+    skipUntil_.resize(kept);
 }
 
 }  // namespace engine

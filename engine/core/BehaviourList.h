@@ -7,6 +7,7 @@
 // rejoins it at its place. A component that rejoins during a pass at a place the pass has not
 // reached yet is called in that pass, as if it had never left.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,19 +40,28 @@ private:
     struct Entry {
         std::uint64_t order;            // the component's start order, kept after the entry is cleared
         Component* component;           // null once destroyed
-        std::uint64_t skipUntil = 0;    // skipped: the first pass that calls it again
         std::uint64_t skippedFrom = 0;  // skipped: the last pass that called it
     };
+    static constexpr std::size_t kNone = SIZE_MAX;
 
     template <bool Late>
     void runPass(float frameTime);
+    template <bool Late>
+    void dropLeavers();
     bool wantsCall(const Component& component) const;
     bool& listed(Component& component) const;
-    Entry* entryOf(const Component& component);
-    void wake(Entry& entry, std::uint64_t passesLeftOut);
+    std::size_t indexOf(const Component& component) const;
+    void wake(std::size_t index, std::uint64_t passesLeftOut);
 
     bool late_;
     std::vector<Entry> entries_;  // by order
+    // By entry: skipped, the first pass that calls it again (0: not skipping). Apart from the entries
+    // so that a pass steps over the skipping ones through a compact array.
+    std::vector<std::uint64_t> skipUntil_;
+    // The orders of the entries a pass found unable to run, in list order: they leave after the pass
+    // unless they can run again by then (entries that stop running after their call leave at the
+    // next pass that reaches them).
+    std::vector<std::uint64_t> leaving_;
     std::uint64_t passes_ = 0;    // passes begun
     float passFrameTime_ = 0.0f;  // the frame time of the latest pass, the one every skip is for
     // The pass under way (null between passes): the next entry it visits, and the end of its entries.
