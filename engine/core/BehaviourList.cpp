@@ -135,25 +135,38 @@ void BehaviourList::runPass(float frameTime) {
 template <bool Late>
 void BehaviourList::dropLeavers() {
     const auto wants = [](const Component& c) { return Late ? c.wantsLateUpdate_ : c.wantsUpdate_; };
-    std::size_t kept = 0;
-    std::size_t nextLeaver = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry entry = entries_[i];
-        if (nextLeaver < leaving_.size() && entry.order == leaving_[nextLeaver]) {
-            ++nextLeaver;
-            Component* c = entry.component;
-            if (!c) continue;
-            if (!wants(*c) || !canRun(*c, *c->owner_)) {
-                listed(*c) = false;
-                continue;
-            }
+    // The entries between two leavers move down as one block.
+    std::size_t write = 0;
+    std::size_t read = 0;
+    const auto keepUpTo = [&](std::size_t stop) {
+        if (write != read) {
+            std::move(entries_.begin() + static_cast<std::ptrdiff_t>(read),
+                      entries_.begin() + static_cast<std::ptrdiff_t>(stop),
+                      entries_.begin() + static_cast<std::ptrdiff_t>(write));
+            std::move(skipUntil_.begin() + static_cast<std::ptrdiff_t>(read),
+                      skipUntil_.begin() + static_cast<std::ptrdiff_t>(stop),
+                      skipUntil_.begin() + static_cast<std::ptrdiff_t>(write));
         }
-        entries_[kept] = entry;
-        skipUntil_[kept] = skipUntil_[i];
-        ++kept;
+        write += stop - read;
+        read = stop;
+    };
+    for (const std::uint64_t order : leaving_) {
+        const auto at = std::lower_bound(entries_.begin() + static_cast<std::ptrdiff_t>(read), entries_.end(), order,
+                                         [](const Entry& e, std::uint64_t o) { return e.order < o; });
+        if (at == entries_.end() || at->order != order) continue;
+        keepUpTo(static_cast<std::size_t>(at - entries_.begin()));
+        Component* c = at->component;
+        const bool stays = c && wants(*c) && canRun(*c, *c->owner_);
+        if (stays) {
+            keepUpTo(read + 1);
+            continue;
+        }
+        if (c) listed(*c) = false;
+        ++read;
     }
-    entries_.resize(kept);
-    skipUntil_.resize(kept);
+    keepUpTo(entries_.size());
+    entries_.resize(write);
+    skipUntil_.resize(write);
 }
 
 }  // namespace engine
