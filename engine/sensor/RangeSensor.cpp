@@ -77,16 +77,17 @@ bool RangeSensor::stillDetected(const GameObject& object) const {
     return isLive(object) && (detectsOnLayers & PhysicsLayers::bit(object.layer())) != 0;
 }
 
-// The entry of an object seen at the last scan, if it is still the same object.
-const RangeSensor::Seen* RangeSensor::find(const GameObject* object) const {
-    for (const Seen& seen : detected_) {
-        if (seen.object == object) return seen.alive.get() == object ? &seen : nullptr;
+// The entry of an object seen at the last scan, if it is still the same object. Each object is
+// listed once, so the search may begin anywhere (`from`, where the next one usually is) and wrap.
+const RangeSensor::Seen* RangeSensor::find(const GameObject* object, std::size_t& from) const {
+    const std::size_t count = detected_.size();
+    for (std::size_t k = 0, i = from; k < count; ++k, i = i + 1 == count ? 0 : i + 1) {
+        const Seen& seen = detected_[i];
+        if (seen.object != object) continue;
+        from = i + 1 == count ? 0 : i + 1;
+        return seen.alive.get() == object ? &seen : nullptr;
     }
     return nullptr;
-}
-
-RangeSensor::Seen* RangeSensor::find(const GameObject* object) {
-    return const_cast<Seen*>(static_cast<const RangeSensor*>(this)->find(object));
 }
 
 void RangeSensor::pulse() {
@@ -112,8 +113,9 @@ void RangeSensor::pulse() {
     std::vector<Ref<GameObject>> newcomers = std::move(newcomers_);
     newcomers.clear();
     next_.clear();
+    std::size_t from = 0;  // the objects found again come mostly in the order they were seen
     for (GameObject* object : now_) {
-        Seen* before = find(object);
+        Seen* before = const_cast<Seen*>(find(object, from));
         if (before && stillDetected(*object)) {
             next_.push_back(std::move(*before));
         } else {
@@ -156,7 +158,8 @@ std::vector<GameObject*> RangeSensor::getDetected() const {
 
 bool RangeSensor::isDetected(const GameObject* object) const {
     if (!object || !isActiveAndEnabled()) return false;
-    const Seen* seen = find(object);
+    std::size_t from = 0;
+    const Seen* seen = find(object, from);
     return seen && stillDetected(*object);
 }
 

@@ -63,8 +63,7 @@ private:
         Ref<GameObject> alive;  // empty once the object is gone
     };
     bool stillDetected(const GameObject& object) const;
-    const Seen* find(const GameObject* object) const;
-    Seen* find(const GameObject* object);
+    const Seen* find(const GameObject* object, std::size_t& from) const;
     void reportNewcomers(const std::vector<Ref<GameObject>>& newcomers);
     bool pulseDue(float sinceLastPulse) const { return sinceLastPulse + kIntervalSlack >= pulseInterval_; }
     void restartInterval();
