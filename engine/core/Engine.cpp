@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/TimeScaleControl.h"
@@ -25,6 +26,11 @@ Engine::~Engine() {
     tagged_.clear();
     objects_.clear();
     if (g_current == this) g_current = previous_;
+}
+
+std::size_t Engine::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 Engine& Engine::current() {

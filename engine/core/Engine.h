@@ -14,8 +14,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/BehaviourList.h"
@@ -107,20 +105,15 @@ public:
     // every scene object.
     template <class T>
     T& system() {
-        const std::type_index key(typeid(T));
-        auto it = systems_.find(key);
-        if (it == systems_.end()) {
-            auto created = std::make_shared<T>(*this);
-            T& ref = *created;
-            systems_.emplace(key, std::move(created));
-            return ref;
-        }
-        return *static_cast<T*>(it->second.get());
+        if (T* existing = findSystem<T>()) return *existing;
+        auto created = std::make_shared<T>(*this);
+        T& ref = *created;
+        systems_.add(systemSlot<T>(), std::move(created));
+        return ref;
     }
     template <class T>
     T* findSystem() const {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return static_cast<T*>(systems_.find(systemSlot<T>()));
     }
 
     // --- storage ---
@@ -146,7 +139,35 @@ private:
     void noteTagged(GameObject& object);
     void forgetDestroyedObjects();
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;  // destroyed after the objects
+    // The systems by a number given to each system class on first use (a frame looks several up,
+    // and hashing a type's name each time costs more than the look-up's work).
+    class Systems {
+    public:
+        Systems() = default;
+        Systems(const Systems&) = delete;
+        Systems& operator=(const Systems&) = delete;
+        ~Systems() {
+            while (!owned_.empty()) owned_.pop_back();  // the latest first: it may use earlier ones
+        }
+        void* find(std::size_t slot) const { return slot < bySlot_.size() ? bySlot_[slot] : nullptr; }
+        void add(std::size_t slot, std::shared_ptr<void> system) {
+            if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+            bySlot_[slot] = system.get();
+            owned_.push_back(std::move(system));
+        }
+
+    private:
+        std::vector<std::shared_ptr<void>> owned_;  // in creation order
+        std::vector<void*> bySlot_;
+    };
+    static std::size_t nextSystemSlot();
+    template <class T>
+    static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
+
+    Systems systems_;  // destroyed after the objects
     Time time_;
     Random random_;
     Scheduler scheduler_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentKind.h"
 #include "engine/core/Message.h"
 #include "engine/core/Transform.h"
 
@@ -55,7 +56,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -72,7 +73,7 @@ public:
     std::vector<T*> getComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) found.push_back(t);
         }
         return found;
     }

@@ -498,6 +498,90 @@ TEST(ObjectLifecycle, MessagesReachEveryHandlingComponentWithTheirArgument) {
     EXPECT_EQ(log, (std::vector<std::string>{"x:Ping", "y:Ping", "x:Add7", "y:Add7"}));
 }
 
+namespace kinds {
+class Shape : public engine::Component {};
+class Round : public Shape {};
+class Ball final : public Round {};
+class Box : public Shape {};
+// An interface beside Component, and listed before it: the Component part of a Lamp does not start
+// where the Lamp does.
+class Glows {
+public:
+    virtual ~Glows() = default;
+    int brightness = 5;
+};
+class Lamp : public Glows, public engine::Component {};
+}  // namespace kinds
+
+TEST(ObjectLifecycle, ComponentSearchesFindEveryComponentOfAKindAndNothingElse) {
+    using namespace kinds;
+    Engine engine;
+    GameObject* a = engine.createObject("a");
+    Box* box = a->addComponent<Box>();
+    Ball* ball = a->addComponent<Ball>();
+    Lamp* lamp = a->addComponent<Lamp>();
+    Round* round = a->addComponent<Round>();
+    GameObject* b = engine.createObject("b");
+    Round* onlyRound = b->addComponent<Round>();
+    // Asked twice: the second answer comes from what the first learnt about each class.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(a->getComponent<Shape>(), box);
+        EXPECT_EQ(a->getComponent<Round>(), ball);
+        EXPECT_EQ(a->getComponent<Ball>(), ball);
+        EXPECT_EQ(a->getComponent<Lamp>(), lamp);
+        ASSERT_EQ(a->getComponent<Glows>(), static_cast<Glows*>(lamp));
+        EXPECT_EQ(a->getComponent<Glows>()->brightness, 5);
+        EXPECT_EQ(a->getComponents<Round>(), (std::vector<Round*>{ball, round}));
+        EXPECT_EQ(a->getComponents<Shape>(), (std::vector<Shape*>{box, ball, round}));
+        EXPECT_EQ(b->getComponent<Shape>(), onlyRound);
+        EXPECT_EQ(b->getComponent<Ball>(), nullptr);
+        EXPECT_EQ(b->getComponent<Box>(), nullptr);
+        EXPECT_EQ(b->getComponent<Lamp>(), nullptr);
+        EXPECT_EQ(b->getComponent<Glows>(), nullptr);
+    }
+}
+
+namespace systems {
+std::vector<std::string>* g_log = nullptr;
+template <char Name>
+struct Logged {
+    explicit Logged(Engine& owner) : engine(&owner) {}
+    ~Logged() { g_log->push_back(std::string(1, Name)); }
+    Engine* engine;
+};
+// Its object outlives nothing: it logs when the engine destroys it.
+class LogsDestruction : public engine::Component {
+public:
+    void OnDestroy() override { g_log->push_back("object"); }
+};
+}  // namespace systems
+
+TEST(ObjectLifecycle, EachEngineHasOneOfEachSystemAndDestroysThemLatestFirstAfterTheObjects) {
+    using systems::Logged;
+    std::vector<std::string> log;
+    systems::g_log = &log;
+    {
+        Engine first;
+        Engine second;
+        EXPECT_EQ(first.findSystem<Logged<'a'>>(), nullptr);
+        Logged<'a'>& a = first.system<Logged<'a'>>();
+        EXPECT_EQ(&first.system<Logged<'a'>>(), &a);
+        EXPECT_EQ(first.findSystem<Logged<'a'>>(), &a);
+        EXPECT_EQ(a.engine, &first);
+        EXPECT_EQ(second.findSystem<Logged<'a'>>(), nullptr) << "systems belong to one engine";
+        EXPECT_EQ(second.system<Logged<'a'>>().engine, &second);
+        first.system<Logged<'c'>>();
+        first.system<Logged<'b'>>();
+        EXPECT_EQ(second.findSystem<Logged<'b'>>(), nullptr);
+        first.createObject("o")->addComponent<systems::LogsDestruction>();
+        log.clear();
+    }
+    // The second engine goes first (its 'a'), then the first's objects and its systems.
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "object", "b", "c", "a"}));
+    systems::g_log = nullptr;
+}
+
 TEST(ObjectLifecycle, TemplatesAreBuiltWholeBeforeAwakeAtTheirPositionAndRotation) {
     std::vector<std::string> log;  // outlives the engine, whose teardown still notifies
     Engine engine;
