@@ -392,17 +392,15 @@ void Crowd::findNeighbours() {
         const float range = ag.params.collisionQueryRange;
         const float rangeSquared = dtSqr(range);
         int count = 0;
-        grid_.forEachFound(ag.npos[0], ag.npos[2], range, kGridCandidates, [&](unsigned short id, float x, float z) {
-            if (id == slot) return;
-            // The squared length of the offset with its height left out, (dx, 0, dz).
-            const float dx = ag.npos[0] - x;
-            const float dz = ag.npos[2] - z;
-            const float distanceSquared = dx * dx + dz * dz;
-            if (distanceSquared > rangeSquared) return;
-            const CrowdAgent& other = agent(id);
-            if (std::fabs(ag.npos[1] - other.npos[1]) >= (ag.params.height + other.params.height) / 2.0f) return;
-            count = insertNeighbour(id, distanceSquared, ag.neighbours, count, CrowdAgent::kMaxNeighbours);
-        });
+        // Near: the squared length of the offset with its height left out, (dx, 0, dz).
+        grid_.forEachNear(
+            ag.npos[0], ag.npos[2], range, rangeSquared, kGridCandidates,
+            [&](unsigned short id, float distanceSquared) {
+                if (id == slot) return;
+                const CrowdAgent& other = agent(id);
+                if (std::fabs(ag.npos[1] - other.npos[1]) >= (ag.params.height + other.params.height) / 2.0f) return;
+                count = insertNeighbour(id, distanceSquared, ag.neighbours, count, CrowdAgent::kMaxNeighbours);
+            });
         ag.neighbourCount = count;
     }
 }

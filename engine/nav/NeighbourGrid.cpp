@@ -1,5 +1,6 @@
 #include "engine/nav/NeighbourGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -26,7 +27,11 @@ bool NeighbourGrid::init(int capacity, float cellSize, int maxId) {
     sparseIds_.assign(static_cast<std::size_t>(maxId), 0);
     points_.assign(2 * static_cast<std::size_t>(maxId), 0.0f);
     boxes_.reserve(static_cast<std::size_t>(maxId));
-    entries_.reserve(static_cast<std::size_t>(capacity));
+    const std::size_t room = static_cast<std::size_t>(capacity) + kLanes;
+    entryX_.assign(room, 0.0f);
+    entryZ_.assign(room, 0.0f);
+    entryCovers_.assign(room, 0);
+    entryId_.assign(room, 0);
     sparse_.reset();
     clear();
     return true;
@@ -37,7 +42,29 @@ void NeighbourGrid::clear() {
     used_ = Cells{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
                   std::numeric_limits<int>::min()};
     usedFitShorts_ = true;
+    usedCellEntries_ = 0;
     laidOut_ = false;
+}
+
+template <class Entry>
+void NeighbourGrid::forEachEntry(Entry&& entry) const {
+    if (usedCellEntries_ <= capacity_) {  // all of them
+        for (const Box& box : boxes_) {
+            for (int z = box.z0; z <= box.z1; ++z) {
+                for (int x = box.x0; x <= box.x1; ++x) entry(box, z, x);
+            }
+        }
+        return;
+    }
+    int left = capacity_;
+    for (const Box& box : boxes_) {
+        for (int z = box.z0; z <= box.z1; ++z) {
+            for (int x = box.x0; x <= box.x1; ++x) {
+                if (left-- == 0) return;
+                entry(box, z, x);
+            }
+        }
+    }
 }
 
 void NeighbourGrid::layOut() const {
@@ -49,8 +76,6 @@ void NeighbourGrid::layOut() const {
 bool NeighbourGrid::layOutDense() const {
     if (!usedFitShorts_) return false;
     const int minX = used_.x0, minZ = used_.z0, maxX = used_.x1, maxZ = used_.z1;
-    heads_.clear();
-    entries_.clear();
     minX_ = minX, minZ_ = minZ, maxX_ = maxX, maxZ_ = maxZ;
     if (minX > maxX) {  // nothing to find
         maxX_ = minX_ - 1;
@@ -62,24 +87,24 @@ bool NeighbourGrid::layOutDense() const {
     if (cells > kMaxDenseCells) return false;
     width_ = static_cast<int>(width);
 
-    // The cell entries the capacity lets in, in the order added, each at the head of its cell's
-    // chain, so that a cell lists its agents latest-added first.
-    heads_.assign(static_cast<std::size_t>(cells), -1);
-    int* heads = heads_.data();
-    int count = 0;
-    for (const Box& box : boxes_) {
-        for (int z = box.z0; z <= box.z1; ++z) {
-            const int row = (z - minZ) * width_ - minX;
-            const unsigned char up = z > box.z0 ? kCoversUp : 0;
-            for (int x = box.x0; x <= box.x1; ++x) {
-                if (count >= capacity_) return true;
-                int& head = heads[row + x];
-                entries_.push_back(
-                    Entry{box.x, box.z, box.id, static_cast<unsigned char>(up | (x > box.x0 ? kCoversLeft : 0)), head});
-                head = count++;
-            }
-        }
-    }
+    // The cell entries the capacity lets in, in the order added: counted per cell, then each put
+    // in place from its cell's end backwards, so that a cell lists its agents latest-added first.
+    cellStart_.assign(static_cast<std::size_t>(cells) + 1, 0);
+    int* ends = cellStart_.data();
+    int total = 0;
+    forEachEntry([&](const Box&, int z, int x) {
+        ++ends[(z - minZ) * width_ - minX + x];
+        ++total;
+    });
+    for (int c = 1; c < static_cast<int>(cells); ++c) ends[c] += ends[c - 1];
+    ends[cells] = total;
+    forEachEntry([&](const Box& box, int z, int x) {
+        const std::size_t k = static_cast<std::size_t>(--ends[(z - minZ) * width_ - minX + x]);
+        entryX_[k] = box.x;
+        entryZ_[k] = box.z;
+        entryCovers_[k] = (z > box.z0 ? kCoversUp : 0) | (x > box.x0 ? kCoversLeft : 0);
+        entryId_[k] = box.id;
+    });
     return true;
 }
 

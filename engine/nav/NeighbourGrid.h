@@ -7,15 +7,18 @@
 // around its position, then queries squares around positions. An added box is recorded in every
 // grid cell it covers, at most `capacity` cell entries per step in all (later ones are dropped).
 // A query walks the cells of its box row by row (z, then x), each cell's agents latest-added
-// first, and yields each id once, with the position it was added at, stopping at `maxIds`.
+// first, and yields each id once, stopping at `maxIds`; of those it hands on the ones within a
+// range of its centre at the position they were added at.
 //
-// The cells in use are laid out densely between the smallest and largest cell touched, each with
-// the chain of its entries; a crowd spread absurdly far apart (more than kMaxDenseCells cells) is
-// handed to dtProximityGrid itself. An id is yielded at its box's first cell within the query's
-// cells (the first in row order of the rectangle both cover), so no list of those already yielded
-// is kept: a box cut short by the capacity keeps a row-order prefix of its cells, which holds that
-// cell or none of the query's cells at all. Each entry carries its agent's position, so that the
-// crowd's distance test reads nothing else.
+// The cells in use are laid out densely between the smallest and largest cell touched, their
+// entries side by side in cell order (a counting pass, then each entry put in place), so that a
+// query reads each row of its box as one run of entries, four at a time, empty cells costing
+// nothing; a crowd spread absurdly far apart (more than kMaxDenseCells cells) is handed to
+// dtProximityGrid itself. An id is yielded at its box's first cell within the query's cells (the
+// first in row order of the rectangle both cover), so no list of those already yielded is kept: a
+// box cut short by the capacity keeps a row-order prefix of its cells, which holds that cell or
+// none of the query's cells at all. Each entry carries its agent's position, so that the distance
+// test reads nothing else.
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +49,16 @@ public:
     // The box from (x - half, z - half) to (x + half, z + half).
     void add(unsigned short id, float x, float z, float half);
 
-    // Calls found(id, x, z) for each id the query box from (x - half, z - half) to
-    // (x + half, z + half) yields, in order, with the position it was added at; the number of them.
-    template <class Found>
-    int forEachFound(float x, float z, float half, int maxIds, Found&& found) const;
+    // Calls near(id, distanceSquared) for each id the query box from (x - half, z - half) to
+    // (x + half, z + half) yields, in order, whose distance squared from (x, z) on the ground,
+    // dx * dx + dz * dz with dx = x less the x it was added at, is not above rangeSquared; the
+    // number of ids the box yields, near or not.
+    template <class Near>
+    int forEachNear(float x, float z, float half, float rangeSquared, int maxIds, Near&& near) const;
     int query(float x, float z, float half, unsigned short* ids, int maxIds) const {
         int n = 0;
-        return forEachFound(x, z, half, maxIds, [&](unsigned short id, float, float) { ids[n++] = id; });
+        return forEachNear(x, z, half, std::numeric_limits<float>::infinity(), maxIds,
+                           [&](unsigned short id, float) { ids[n++] = id; });
     }
 
 private:
@@ -61,14 +67,11 @@ private:
         float x, z, half;
         unsigned short id;
     };
-    static constexpr unsigned char kCoversLeft = 1;  // the box covers the cell before in its row too
-    static constexpr unsigned char kCoversUp = 2;    // and the cell before in its column
-    struct Entry {
-        float x, z;
-        unsigned short id;
-        unsigned char covers;
-        int next;  // the cell's next entry, -1 at the end
-    };
+    static constexpr int kCoversLeft = 1;  // the box covers the cell before in its row too
+    static constexpr int kCoversUp = 2;    // and the cell before in its column
+    static constexpr int kLanes = 4;       // entries a query reads at once
+    // The bits set in each lane mask (a table: the processor's own count may be missing).
+    static constexpr unsigned char kBitCount[1 << kLanes] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
     struct Cells {
         int x0, z0, x1, z1;
     };
@@ -83,6 +86,9 @@ private:
         return v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max();
     }
     void layOut() const;
+    // Calls entry(box, z, x) for each cell entry the capacity lets in, in the order added.
+    template <class Entry>
+    void forEachEntry(Entry&& entry) const;
     bool layOutDense() const;
     void layOutSparse() const;
     int querySparse(float x, float z, float half, unsigned short* ids, int maxIds) const;
@@ -97,14 +103,20 @@ private:
     // none); false once a box lies beyond the shorts.
     Cells used_{};
     bool usedFitShorts_ = true;
+    long long usedCellEntries_ = 0;  // the cells of the boxes, all told
 
     // Built from boxes_ at the first query after an add.
     mutable bool laidOut_ = true;
     mutable bool dense_ = true;
     mutable int minX_ = 0, minZ_ = 0, maxX_ = -1, maxZ_ = -1;  // the cells in use
     mutable int width_ = 0;
-    mutable std::vector<int> heads_;  // per cell: its latest entry, -1 for none
-    mutable std::vector<Entry> entries_;
+    // Per cell its first entry, and after the last cell the end of the entries: cell c holds the
+    // entries from cellStart_[c] up to cellStart_[c + 1], latest-added first.
+    mutable std::vector<int> cellStart_;
+    // The entries, a field per array, each with room for the capacity and a read of kLanes beyond.
+    mutable std::vector<float> entryX_, entryZ_;  // the position the box was added at
+    mutable std::vector<int> entryCovers_;        // kCoversLeft, kCoversUp
+    mutable std::vector<unsigned short> entryId_;
     mutable std::vector<unsigned short> sparseIds_;
     mutable std::unique_ptr<dtProximityGrid, void (*)(dtProximityGrid*)> sparse_;
 };
@@ -143,6 +155,7 @@ inline void NeighbourGrid::add(unsigned short id, float x, float z, float half) 
     if (!fitsShort(cells.x0) || !fitsShort(cells.z0) || !fitsShort(cells.x1) || !fitsShort(cells.z1)) {
         usedFitShorts_ = false;
     } else if (cells.x0 <= cells.x1 && cells.z0 <= cells.z1) {
+        usedCellEntries_ += static_cast<long long>(cells.x1 - cells.x0 + 1) * (cells.z1 - cells.z0 + 1);
         used_.x0 = std::min(used_.x0, cells.x0);
         used_.z0 = std::min(used_.z0, cells.z0);
         used_.x1 = std::max(used_.x1, cells.x1);
@@ -150,38 +163,88 @@ inline void NeighbourGrid::add(unsigned short id, float x, float z, float half) 
     }
 }
 
-template <class Found>
-int NeighbourGrid::forEachFound(float x, float z, float half, int maxIds, Found&& found) const {
+template <class Near>
+int NeighbourGrid::forEachNear(float x, float z, float half, float rangeSquared, int maxIds, Near&& near) const {
     if (!laidOut_) layOut();
     if (!dense_) {
         const int n = querySparse(x, z, half, sparseIds_.data(), std::min(maxIds, maxId_));
         for (int i = 0; i < n; ++i) {
             const unsigned short id = sparseIds_[static_cast<std::size_t>(i)];
-            found(id, points_[2u * id], points_[2u * id + 1u]);
+            const float dx = x - points_[2u * id];
+            const float dz = z - points_[2u * id + 1u];
+            const float distanceSquared = dx * dx + dz * dz;
+            if (!(distanceSquared > rangeSquared)) near(id, distanceSquared);
         }
         return n;
     }
     const Cells q = cellsOf(x, z, half);
     const int x0 = std::max(q.x0, minX_), x1 = std::min(q.x1, maxX_);
     const int z0 = std::max(q.z0, minZ_), z1 = std::min(q.z1, maxZ_);
-    const int* heads = heads_.data();
-    const Entry* entries = entries_.data();
+    if (x0 > x1) return 0;
+    const int* cellStart = cellStart_.data();
+    const float* entryX = entryX_.data();
+    const float* entryZ = entryZ_.data();
+    const int* entryCovers = entryCovers_.data();
+    const unsigned short* entryId = entryId_.data();
     int n = 0;
     for (int cz = z0; cz <= z1; ++cz) {
-        const int row = (cz - minZ_) * width_ - minX_;
-        const unsigned char rowRepeats = cz > q.z0 ? kCoversUp : 0;
-        for (int cx = x0; cx <= x1; ++cx) {
-            // An entry whose box covers an earlier cell of the query was found there.
-            const unsigned char repeats = rowRepeats | (cx > q.x0 ? kCoversLeft : 0);
-            for (int k = heads[row + cx]; k >= 0;) {
-                const Entry& entry = entries[k];
-                k = entry.next;
-                if (entry.covers & repeats) continue;
-                if (n >= maxIds) return n;
-                ++n;
-                found(entry.id, entry.x, entry.z);
+        const int* row = cellStart + (cz - minZ_) * width_ - minX_;
+        // An entry whose box covers an earlier cell of the query was found there: in the row's
+        // first cell those covering the row above, in the others also those covering the cell
+        // before.
+        const int rowRepeats = cz > q.z0 ? kCoversUp : 0;
+        const int firstRepeats = rowRepeats | (x0 > q.x0 ? kCoversLeft : 0);
+        const int laterRepeats = rowRepeats | kCoversLeft;
+        const int firstEnd = row[x0 + 1];
+        const int end = row[x1 + 1];
+#if defined(__SSE2__)
+        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+        for (int k = row[x0]; k < end; k += kLanes) {
+            const __m128i at = _mm_add_epi32(_mm_set1_epi32(k), lanes);
+            const __m128i inFirst = _mm_cmplt_epi32(at, _mm_set1_epi32(firstEnd));
+            const __m128i repeats = _mm_or_si128(_mm_and_si128(inFirst, _mm_set1_epi32(firstRepeats)),
+                                                 _mm_andnot_si128(inFirst, _mm_set1_epi32(laterRepeats)));
+            const __m128i covers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entryCovers + k));
+            const __m128i fresh = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(covers, repeats), _mm_setzero_si128()),
+                                                _mm_cmplt_epi32(at, _mm_set1_epi32(end)));
+            unsigned freshBits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(fresh)));
+            const int freshCount = kBitCount[freshBits];
+            const bool full = n + freshCount >= maxIds;
+            if (full) {  // only the first ones the limit lets in
+                unsigned kept = 0;
+                for (int left = maxIds - n; left > 0 && freshBits != 0; --left, freshBits &= freshBits - 1) {
+                    kept |= freshBits & (0u - freshBits);
+                }
+                freshBits = kept;
             }
+            const __m128 dx = _mm_sub_ps(_mm_set1_ps(x), _mm_loadu_ps(entryX + k));
+            const __m128 dz = _mm_sub_ps(_mm_set1_ps(z), _mm_loadu_ps(entryZ + k));
+            const __m128 distanceSquared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+            unsigned nearBits =
+                freshBits &
+                static_cast<unsigned>(_mm_movemask_ps(_mm_cmpngt_ps(distanceSquared, _mm_set1_ps(rangeSquared))));
+            if (nearBits != 0) {
+                alignas(16) float distances[kLanes];
+                _mm_store_ps(distances, distanceSquared);
+                for (; nearBits != 0; nearBits &= nearBits - 1) {
+                    const int lane = __builtin_ctz(nearBits);
+                    near(entryId[k + lane], distances[lane]);
+                }
+            }
+            if (full) return std::max(n, std::min(maxIds, n + freshCount));
+            n += freshCount;
         }
+#else
+        for (int k = row[x0]; k < end; ++k) {
+            if (entryCovers[k] & (k < firstEnd ? firstRepeats : laterRepeats)) continue;
+            if (n >= maxIds) return n;
+            ++n;
+            const float dx = x - entryX[k];
+            const float dz = z - entryZ[k];
+            const float distanceSquared = dx * dx + dz * dz;
+            if (!(distanceSquared > rangeSquared)) near(entryId[k], distanceSquared);
+        }
+#endif
     }
     return n;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -330,15 +331,29 @@ TEST(NeighbourGrid, YieldsWhatDetoursProximityGridYieldsInTheSameOrder) {
                 const float z = uniform(-spread * 1.5f, spread * 1.5f);
                 const float range = q % 10 == 0 ? uniform(0.0f, 10.0f) : uniform(0.5f, 2.0f);
                 const int maxIds = q % 3 == 0 ? 32 : 1 + static_cast<int>(random() % 64);
+                // Every one found, or those near the centre (a disc inside the box, or reaching
+                // past it).
+                const float near = q % 4 == 0 ? std::numeric_limits<float>::infinity() : uniform(0.0f, 1.5f * range);
+                const float nearSquared = near * near;
                 std::vector<unsigned short> a;
-                bool wherever = true;  // each found at the position it was added at
-                ours.forEachFound(x, z, range, maxIds, [&](unsigned short id, float at, float atZ) {
+                bool wherever = true;  // each at its distance from the position it was added at
+                auto distanceSquared = [&](unsigned short id) {
+                    const float dx = x - addedAt[2 * id];
+                    const float dz = z - addedAt[2 * id + 1];
+                    return dx * dx + dz * dz;
+                };
+                const int na = ours.forEachNear(x, z, range, nearSquared, maxIds, [&](unsigned short id, float d) {
                     a.push_back(id);
-                    wherever = wherever && at == addedAt[2 * id] && atZ == addedAt[2 * id + 1];
+                    wherever = wherever && d == distanceSquared(id);
                 });
                 unsigned short b[64];
                 const int nb = theirs->queryItems(x - range, z - range, x + range, z + range, b, maxIds);
-                ASSERT_EQ(a, std::vector<unsigned short>(b, b + nb)) << "round " << round << " query " << q;
+                std::vector<unsigned short> nearB;
+                for (int i = 0; i < nb; ++i) {
+                    if (!(distanceSquared(b[i]) > nearSquared)) nearB.push_back(b[i]);
+                }
+                ASSERT_EQ(na, nb) << "round " << round << " query " << q;
+                ASSERT_EQ(a, nearB) << "round " << round << " query " << q;
                 ASSERT_TRUE(wherever) << "round " << round << " query " << q;
             }
         }
