@@ -37,7 +37,7 @@ void BoundsSweep::erase(std::size_t index) {
     reachCurrent_ = false;
 }
 
-std::size_t BoundsSweep::firstReaching(float x) const {
+const std::vector<float>& BoundsSweep::reachRight() const {
     if (!reachCurrent_) {
         reachRight_.resize(count_);
         float rightmost = -std::numeric_limits<float>::infinity();
@@ -47,8 +47,58 @@ std::size_t BoundsSweep::firstReaching(float x) const {
         }
         reachCurrent_ = true;
     }
-    return static_cast<std::size_t>(std::lower_bound(reachRight_.begin(), reachRight_.end(), x) - reachRight_.begin());
+    return reachRight_;
 }
+
+std::size_t BoundsSweep::firstReaching(float x) const {
+    const std::vector<float>& reach = reachRight();
+    return static_cast<std::size_t>(std::lower_bound(reach.begin(), reach.end(), x) - reach.begin());
+}
+
+std::size_t BoundsSweep::firstReaching(std::span<const std::uint32_t> sorted, float x) const {
+    // The reach only grows along the boxes, so it grows along the list too.
+    const float* reach = reachRight().data();
+    return static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), x,
+                                                     [reach](std::uint32_t box, float at) { return reach[box] < at; }) -
+                                    sorted.begin());
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The pairs of box i with the boxes after it, written from pairs[found] on; a trigger box i meets
+// every box (no look at the others' flags).
+template <bool kTrigger>
+[[gnu::always_inline]] inline std::size_t pairsOf(std::size_t i, const float* lowX, const float* lowZ,
+                                                  const float* highX, const float* highZ, const std::uint32_t* trigger,
+                                                  BoundsSweep::IndexPair* pairs, std::size_t found) {
+    constexpr std::size_t kLanes = 4;
+    const auto first = static_cast<std::uint32_t>(i);
+    const __m128 left = _mm_set1_ps(lowX[i]);
+    const __m128 right = _mm_set1_ps(highX[i]);
+    const __m128 bottom = _mm_set1_ps(lowZ[i]);
+    const __m128 top = _mm_set1_ps(highZ[i]);
+    for (std::size_t j = i + 1;; j += kLanes) {
+        // The lanes before the first box that starts right of box i (a stop at the latest).
+        const int goesOn = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lowX + j), right));
+        const int reached = ((goesOn + 1) & ~goesOn) - 1;
+        const __m128 alongX = _mm_cmple_ps(left, _mm_loadu_ps(highX + j));
+        const __m128 alongZ =
+            _mm_and_ps(_mm_cmple_ps(bottom, _mm_loadu_ps(highZ + j)), _mm_cmple_ps(_mm_loadu_ps(lowZ + j), top));
+        __m128 meets = _mm_and_ps(alongX, alongZ);
+        if constexpr (!kTrigger) {
+            meets = _mm_and_ps(meets, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(trigger + j))));
+        }
+        for (int kept = _mm_movemask_ps(meets) & reached; kept != 0; kept &= kept - 1) {
+            pairs[found++] = BoundsSweep::IndexPair{
+                first, static_cast<std::uint32_t>(j + static_cast<std::size_t>(__builtin_ctz(kept)))};
+        }
+        if (reached != (1 << kLanes) - 1) return found;
+    }
+}
+
+}  // namespace
+#endif
 
 std::span<const BoundsSweep::IndexPair> BoundsSweep::findPairs() {
     std::vector<IndexPair>& out = pairs_;
@@ -62,34 +112,14 @@ std::span<const BoundsSweep::IndexPair> BoundsSweep::findPairs() {
         // Room for a pair with every box after i: the scan writes without asking.
         if (out.size() < found + count_) out.resize(2 * (found + count_));
         IndexPair* pairs = out.data();
-        const auto first = static_cast<std::uint32_t>(i);
 #if defined(__SSE2__)
-        const __m128 left = _mm_set1_ps(lowX[i]);
-        const __m128 right = _mm_set1_ps(highX[i]);
-        const __m128 bottom = _mm_set1_ps(lowZ[i]);
-        const __m128 top = _mm_set1_ps(highZ[i]);
-        const __m128 ownTrigger = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(trigger[i])));
-        for (std::size_t j = i + 1;; j += kLanes) {
-            // The lanes before the first box that starts right of box i (a stop at the latest).
-            const int goesOn = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lowX + j), right));
-            const int reached = ((goesOn + 1) & ~goesOn) - 1;
-            const __m128 alongX = _mm_cmple_ps(left, _mm_loadu_ps(highX + j));
-            const __m128 alongZ =
-                _mm_and_ps(_mm_cmple_ps(bottom, _mm_loadu_ps(highZ + j)), _mm_cmple_ps(_mm_loadu_ps(lowZ + j), top));
-            const __m128 anyTrigger =
-                _mm_or_ps(ownTrigger, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(trigger + j))));
-            int kept = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(alongX, alongZ), anyTrigger)) & reached;
-            for (; kept != 0; kept &= kept - 1) {
-                pairs[found++] =
-                    IndexPair{first, static_cast<std::uint32_t>(j + static_cast<std::size_t>(__builtin_ctz(kept)))};
-            }
-            if (reached != (1 << kLanes) - 1) break;
-        }
+        found = trigger[i] != 0 ? pairsOf<true>(i, lowX, lowZ, highX, highZ, trigger, pairs, found)
+                                : pairsOf<false>(i, lowX, lowZ, highX, highZ, trigger, pairs, found);
 #else
         for (std::size_t j = i + 1; lowX[j] <= highX[i]; ++j) {
             if ((lowX[i] <= highX[j]) & (lowZ[i] <= highZ[j]) & (lowZ[j] <= highZ[i]) &
                 ((trigger[i] | trigger[j]) != 0)) {
-                pairs[found++] = IndexPair{first, static_cast<std::uint32_t>(j)};
+                pairs[found++] = IndexPair{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
             }
         }
 #endif

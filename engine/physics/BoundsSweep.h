@@ -55,6 +55,8 @@ public:
     // Index of the first box that reaches rightwards to x (its right edge not left of x): no box
     // before it can meet anything right of x.
     std::size_t firstReaching(float x) const;
+    // The same within a list of indices of boxes in their order: the first of them that reaches x.
+    std::size_t firstReaching(std::span<const std::uint32_t> sorted, float x) const;
 
     // The pairs (first < second, indices of the boxes), by first and then second (on sorted boxes).
     std::span<const IndexPair> findPairs();
@@ -73,6 +75,8 @@ private:
         return !(index > 0 && lowX_[index - 1] > lowX_[index]) &&
                !(index + 1 < count_ && lowX_[index] > lowX_[index + 1]);
     }
+    // The rightmost right edge up to each box, made again after a change.
+    const std::vector<float>& reachRight() const;
     void swap(std::size_t a, std::size_t b) {
         std::swap(lowX_[a], lowX_[b]);
         std::swap(lowZ_[a], lowZ_[b]);

@@ -557,11 +557,13 @@ void Physics::applyPendingForces(BodyLink& link, float deltaTime) {
 
 int Physics::subStepCount(float deltaTime) const {
     int count = static_cast<int>(std::ceil(deltaTime / kMaxSubStep - 1e-3f));
+    // ceil(steps) exceeds the count only when steps does: most bodies need no ceil at all.
+    const auto atLeast = [&count](float steps) {
+        if (steps > static_cast<float>(count)) count = std::max(count, static_cast<int>(std::ceil(steps)));
+    };
     for (const BodyLink* link : dynamicLinks_) {
-        const float travel = link->linearVelocity().Length() * deltaTime;
-        const float turn = std::fabs(link->angularVelocity()) * deltaTime;
-        count = std::max({count, static_cast<int>(std::ceil(travel / kMaxTravelPerSubStep)),
-                          static_cast<int>(std::ceil(turn / kMaxTurnPerSubStep))});
+        atLeast(link->linearVelocity().Length() * deltaTime / kMaxTravelPerSubStep);
+        atLeast(std::fabs(link->angularVelocity()) * deltaTime / kMaxTurnPerSubStep);
     }
     return std::clamp(count, 1, kMaxSubSteps);
 }

@@ -27,9 +27,7 @@ Physics::Touch Physics::makeTouch(Collider& a, Collider& b, float time, bool atE
 std::size_t Physics::firstReaching(float x) const { return broadPhase_.firstReaching(x); }
 
 std::size_t Physics::firstReaching(const std::vector<std::uint32_t>& sorted, float x) const {
-    const auto first =
-        std::lower_bound(sorted.begin(), sorted.end(), static_cast<std::uint32_t>(broadPhase_.firstReaching(x)));
-    return static_cast<std::size_t>(first - sorted.begin());
+    return broadPhase_.firstReaching(sorted, x);
 }
 
 void Physics::findOverlaps() {

@@ -194,6 +194,16 @@ TEST(BoundsSweep, KeepsItsBoxesInOrderThroughMovesAddsAndRemovals) {
         const auto firstReaching = static_cast<std::size_t>(
             std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.highX >= x; }) - boxes.begin());
         ASSERT_EQ(broadPhase.firstReaching(x), firstReaching) << "round " << round;
+        // Within a list of some of the boxes (as the boxes of one layer): the first listed box at or
+        // after a box that reaches x.
+        std::vector<std::uint32_t> listed;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (random() % 3 != 0) listed.push_back(static_cast<std::uint32_t>(i));
+        }
+        const auto firstListed = static_cast<std::size_t>(
+            std::find_if(listed.begin(), listed.end(), [&](std::uint32_t i) { return i >= firstReaching; }) -
+            listed.begin());
+        ASSERT_EQ(broadPhase.firstReaching(listed, x), firstListed) << "round " << round;
     }
 }
 
