@@ -108,10 +108,15 @@ std::span<const BoundsSweep::IndexPair> BoundsSweep::findPairs() {
     const float* highZ = highZ_.data();
     const std::uint32_t* trigger = trigger_.data();
     std::size_t found = 0;
+    std::size_t room = out.size();
+    IndexPair* pairs = out.data();
     for (std::size_t i = 0; i < count_; ++i) {
         // Room for a pair with every box after i: the scan writes without asking.
-        if (out.size() < found + count_) out.resize(2 * (found + count_));
-        IndexPair* pairs = out.data();
+        if (room < found + count_) {
+            out.resize(2 * (found + count_));
+            room = out.size();
+            pairs = out.data();
+        }
 #if defined(__SSE2__)
         found = trigger[i] != 0 ? pairsOf<true>(i, lowX, lowZ, highX, highZ, trigger, pairs, found)
                                 : pairsOf<false>(i, lowX, lowZ, highX, highZ, trigger, pairs, found);

@@ -21,7 +21,7 @@ public:
     // Notes that the pair overlaps in this step; true when it overlapped in the step before too.
     // Inlined: the physics system notes every overlapping pair of every step.
     [[gnu::always_inline]] bool see(std::uint64_t key) {
-        if (2 * (used_ + 1) > slots_.size()) makeRoom();
+        if (used_ >= halfSlots_) makeRoom();
         for (std::size_t i = slotOf(key);; i = (i + 1) & mask()) {
             Slot& slot = slots_[i];
             if (slot.key == key) {
@@ -82,6 +82,7 @@ private:
         while (4 * (live + 1) > size) size *= 2;
         std::vector<Slot> old(size);
         old.swap(slots_);
+        halfSlots_ = size / 2;
         used_ = 0;
         for (const Slot& slot : old) {
             if (slot.key == kEmpty || slot.seen + 1 < step_) continue;
@@ -92,8 +93,9 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;  // a power of two in size, kEmpty keys where free
-    std::size_t used_ = 0;     // keys in the table, stale ones too
+    std::vector<Slot> slots_;    // a power of two in size, kEmpty keys where free
+    std::size_t used_ = 0;       // keys in the table, stale ones too
+    std::size_t halfSlots_ = 0;  // the table is at most half full: room for one more while used_ is below
     std::uint32_t step_ = 1;
 };
 

@@ -66,7 +66,7 @@ void Physics::sweep(const BodyLink& link, int subSteps) {
             for (const std::uint32_t i : reached_) {
                 const ColliderVolume* candidate = volumes_[i].get();
                 Collider& other = *candidate->collider;
-                if (&other.gameObject() == &moving->gameObject() || !pairAllowed(*moving, other)) continue;
+                if (!pairAllowed(volume, *candidate)) continue;
                 float fraction = 0.0f;
                 if (!shapesOverlap(shape, start, candidate->shape(), candidate->pose())) {
                     b2ShapeCastInput input;
