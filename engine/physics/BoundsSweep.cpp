@@ -37,6 +37,22 @@ void BoundsSweep::erase(std::size_t index) {
     reachCurrent_ = false;
 }
 
+std::size_t BoundsSweep::nextOutOfOrder(std::size_t from) const {
+    const float* lowX = lowX_.data();
+#if defined(__SSE2__)
+    // Four boxes at a time against the ones before them; the stops past the end never count.
+    for (std::size_t i = from; i < count_; i += kLanes) {
+        const int before = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(lowX + i - 1), _mm_loadu_ps(lowX + i)));
+        if (before != 0) return i + static_cast<std::size_t>(__builtin_ctz(before));
+    }
+    return count_;
+#else
+    std::size_t i = from;
+    while (i < count_ && !(lowX[i - 1] > lowX[i])) ++i;
+    return i;
+#endif
+}
+
 const std::vector<float>& BoundsSweep::reachRight() const {
     if (!reachCurrent_) {
         reachRight_.resize(count_);

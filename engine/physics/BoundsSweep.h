@@ -75,6 +75,8 @@ private:
         return !(index > 0 && lowX_[index - 1] > lowX_[index]) &&
                !(index + 1 < count_ && lowX_[index] > lowX_[index + 1]);
     }
+    // The first box from `from` (at least 1) on that starts left of the one before it, or size().
+    std::size_t nextOutOfOrder(std::size_t from) const;
     // The rightmost right edge up to each box, made again after a change.
     const std::vector<float>& reachRight() const;
     void swap(std::size_t a, std::size_t b) {
@@ -106,10 +108,8 @@ private:
 template <class Swapped>
 void BoundsSweep::sort(Swapped swapped) {
     float* const lowX = lowX_.data();
-    // Up to the first box that starts left of the one before it, nothing moves.
-    std::size_t i = 1;
-    while (i < count_ && !(lowX[i - 1] > lowX[i])) ++i;
-    for (; i < count_; ++i) {
+    // Only a box that starts left of the one before it moves.
+    for (std::size_t i = nextOutOfOrder(1); i < count_; i = nextOutOfOrder(i + 1)) {
         for (std::size_t j = i; j > 0 && lowX[j - 1] > lowX[j]; --j) {
             swap(j - 1, j);
             swapped(j - 1, j);

@@ -69,7 +69,7 @@ private:
         bool continued = false;  // it was seen in the step before that one too
     };
 
-    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t mask() const { return mask_; }
     std::size_t slotOf(std::uint64_t key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask();
     }
@@ -83,6 +83,7 @@ private:
         std::vector<Slot> old(size);
         old.swap(slots_);
         halfSlots_ = size / 2;
+        mask_ = size - 1;
         used_ = 0;
         for (const Slot& slot : old) {
             if (slot.key == kEmpty || slot.seen + 1 < step_) continue;
@@ -96,6 +97,7 @@ private:
     std::vector<Slot> slots_;    // a power of two in size, kEmpty keys where free
     std::size_t used_ = 0;       // keys in the table, stale ones too
     std::size_t halfSlots_ = 0;  // the table is at most half full: room for one more while used_ is below
+    std::size_t mask_ = 0;       // the table's size less one, once it has slots
     std::uint32_t step_ = 1;
 };
 
