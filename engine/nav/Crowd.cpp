@@ -103,6 +103,7 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, const dtNavMesh* mesh) {
     }
     active_.reserve(static_cast<std::size_t>(maxAgents));
     groundPos_.assign(2 * static_cast<std::size_t>(maxAgents), 0.0f);
+    heights_.assign(2 * static_cast<std::size_t>(maxAgents), 0.0f);
     collisions_.reserve(maxAgents);
     corners_.init(*mesh);
     passes_.assign(static_cast<std::size_t>(corners_.polygonCount()), 0);
@@ -385,6 +386,8 @@ void Crowd::findNeighbours() {
     for (const int slot : active_) {
         const CrowdAgent& ag = agent(slot);
         grid_.add(static_cast<unsigned short>(slot), ag.npos[0], ag.npos[2], ag.params.radius);
+        heights_[2 * static_cast<std::size_t>(slot)] = ag.npos[1];
+        heights_[2 * static_cast<std::size_t>(slot) + 1] = ag.params.height;
     }
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);
@@ -393,14 +396,15 @@ void Crowd::findNeighbours() {
         const float rangeSquared = dtSqr(range);
         int count = 0;
         // Near: the squared length of the offset with its height left out, (dx, 0, dz).
-        grid_.forEachNear(
-            ag.npos[0], ag.npos[2], range, rangeSquared, kGridCandidates,
-            [&](unsigned short id, float distanceSquared) {
-                if (id == slot) return;
-                const CrowdAgent& other = agent(id);
-                if (std::fabs(ag.npos[1] - other.npos[1]) >= (ag.params.height + other.params.height) / 2.0f) return;
-                count = insertNeighbour(id, distanceSquared, ag.neighbours, count, CrowdAgent::kMaxNeighbours);
-            });
+        grid_.forEachNear(ag.npos[0], ag.npos[2], range, rangeSquared, kGridCandidates,
+                          [&](unsigned short id, float distanceSquared) {
+                              if (id == slot) return;
+                              const float otherY = heights_[2 * static_cast<std::size_t>(id)];
+                              const float otherHeight = heights_[2 * static_cast<std::size_t>(id) + 1];
+                              if (std::fabs(ag.npos[1] - otherY) >= (ag.params.height + otherHeight) / 2.0f) return;
+                              count = insertNeighbour(id, distanceSquared, ag.neighbours, count,
+                                                      CrowdAgent::kMaxNeighbours);
+                          });
         ag.neighbourCount = count;
     }
 }

@@ -149,6 +149,7 @@ private:
     std::vector<CrowdAgent> agents_;
     std::vector<int> active_;       // slots of the active agents, in slot order
     std::vector<float> groundPos_;  // x and z of each slot, while collisions resolve
+    std::vector<float> heights_;    // the height of each slot and its agent's, while neighbours are found
     CollisionRounds collisions_;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
     dtPathQueue pathQueue_;

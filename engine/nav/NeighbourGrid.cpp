@@ -26,7 +26,7 @@ bool NeighbourGrid::init(int capacity, float cellSize, int maxId) {
     maxId_ = maxId;
     sparseIds_.assign(static_cast<std::size_t>(maxId), 0);
     points_.assign(2 * static_cast<std::size_t>(maxId), 0.0f);
-    boxes_.reserve(static_cast<std::size_t>(maxId));
+    boxes_.assign(static_cast<std::size_t>(maxId), Box{});
     const std::size_t room = static_cast<std::size_t>(capacity) + kLanes;
     entryX_.assign(room, 0.0f);
     entryZ_.assign(room, 0.0f);
@@ -37,11 +37,17 @@ bool NeighbourGrid::init(int capacity, float cellSize, int maxId) {
     return true;
 }
 
+NeighbourGrid::Cells NeighbourGrid::cellsOfAnyBounds(float x, float z, float half) const {
+    return Cells{floorToInt((x - half) * invCellSize_), floorToInt((z - half) * invCellSize_),
+                 floorToInt((x + half) * invCellSize_), floorToInt((z + half) * invCellSize_)};
+}
+
 void NeighbourGrid::clear() {
-    boxes_.clear();
-    used_ = Cells{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
-                  std::numeric_limits<int>::min()};
-    usedFitShorts_ = true;
+    boxCount_ = 0;
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    lowest_ = Cells{most, most, most, most};
+    highest_ = Cells{least, least, least, least};
+    emptyFitShorts_ = true;
     usedCellEntries_ = 0;
     laidOut_ = false;
 }
@@ -49,7 +55,7 @@ void NeighbourGrid::clear() {
 template <class Entry>
 void NeighbourGrid::forEachEntry(Entry&& entry) const {
     if (usedCellEntries_ <= capacity_) {  // all of them
-        for (const Box& box : boxes_) {
+        for (const Box& box : boxes()) {
             for (int z = box.z0; z <= box.z1; ++z) {
                 for (int x = box.x0; x <= box.x1; ++x) entry(box, z, x);
             }
@@ -57,7 +63,7 @@ void NeighbourGrid::forEachEntry(Entry&& entry) const {
         return;
     }
     int left = capacity_;
-    for (const Box& box : boxes_) {
+    for (const Box& box : boxes()) {
         for (int z = box.z0; z <= box.z1; ++z) {
             for (int x = box.x0; x <= box.x1; ++x) {
                 if (left-- == 0) return;
@@ -74,8 +80,11 @@ void NeighbourGrid::layOut() const {
 }
 
 bool NeighbourGrid::layOutDense() const {
-    if (!usedFitShorts_) return false;
-    const int minX = used_.x0, minZ = used_.z0, maxX = used_.x1, maxZ = used_.z1;
+    // Every bound of every box fits the shorts when the least and the greatest do.
+    const bool fitShorts = emptyFitShorts_ && fitsShort(std::min({lowest_.x0, lowest_.z0, lowest_.x1, lowest_.z1})) &&
+                           fitsShort(std::max({highest_.x0, highest_.z0, highest_.x1, highest_.z1}));
+    if (!fitShorts) return false;
+    const int minX = lowest_.x0, minZ = lowest_.z0, maxX = highest_.x1, maxZ = highest_.z1;
     minX_ = minX, minZ_ = minZ, maxX_ = maxX, maxZ_ = maxZ;
     if (minX > maxX) {  // nothing to find
         maxX_ = minX_ - 1;
@@ -117,7 +126,7 @@ void NeighbourGrid::layOutSparse() const {
         }
     }
     sparse_->clear();
-    for (const Box& box : boxes_) {
+    for (const Box& box : boxes()) {
         sparse_->addItem(box.id, box.x - box.half, box.z - box.half, box.x + box.half, box.z + box.half);
     }
 }

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -80,11 +81,13 @@ private:
     // bounds over the cell size, and for a bound beyond an int's reach (or not a number) the
     // smallest int, as the processor's conversion gives it.
     Cells cellsOf(float x, float z, float half) const;
+    Cells cellsOfAnyBounds(float x, float z, float half) const;  // cellsOf, one bound at a time
     static int floorToInt(float v);
     // dtProximityGrid keeps cell coordinates as shorts: a cell beyond them is never found again.
     static bool fitsShort(int v) {
         return v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max();
     }
+    std::span<const Box> boxes() const { return {boxes_.data(), static_cast<std::size_t>(boxCount_)}; }
     void layOut() const;
     // Calls entry(box, z, x) for each cell entry the capacity lets in, in the order added.
     template <class Entry>
@@ -97,13 +100,14 @@ private:
     float invCellSize_ = 0.0f;
     int capacity_ = 0;
     int maxId_ = 0;
-    std::vector<Box> boxes_;     // this step's boxes, in the order added
+    std::vector<Box> boxes_;  // room for an id's each; this step's boxes, in the order added, first
+    int boxCount_ = 0;
     std::vector<float> points_;  // x and z of each id added
-    // The cells the boxes added cover from the smallest to the largest (left out: boxes covering
-    // none); false once a box lies beyond the shorts.
-    Cells used_{};
-    bool usedFitShorts_ = true;
-    long long usedCellEntries_ = 0;  // the cells of the boxes, all told
+    // Per bound, the least and the greatest of the boxes covering cells; whether the boxes
+    // covering none fit the shorts; the cells of the boxes, all told.
+    Cells lowest_{}, highest_{};
+    bool emptyFitShorts_ = true;
+    long long usedCellEntries_ = 0;
 
     // Built from boxes_ at the first query after an add.
     mutable bool laidOut_ = true;
@@ -142,25 +146,37 @@ inline NeighbourGrid::Cells NeighbourGrid::cellsOf(float x, float z, float half)
         return cells;
     }
 #endif
-    return Cells{floorToInt((x - half) * invCellSize_), floorToInt((z - half) * invCellSize_),
-                 floorToInt((x + half) * invCellSize_), floorToInt((z + half) * invCellSize_)};
+    return cellsOfAnyBounds(x, z, half);
 }
 
 inline void NeighbourGrid::add(unsigned short id, float x, float z, float half) {
     const Cells cells = cellsOf(x, z, half);
-    boxes_.push_back(Box{cells.x0, cells.z0, cells.x1, cells.z1, x, z, half, id});
+    boxes_[static_cast<std::size_t>(boxCount_++)] = Box{cells.x0, cells.z0, cells.x1, cells.z1, x, z, half, id};
     points_[2u * id] = x;
     points_[2u * id + 1u] = z;
     laidOut_ = false;
-    if (!fitsShort(cells.x0) || !fitsShort(cells.z0) || !fitsShort(cells.x1) || !fitsShort(cells.z1)) {
-        usedFitShorts_ = false;
-    } else if (cells.x0 <= cells.x1 && cells.z0 <= cells.z1) {
-        usedCellEntries_ += static_cast<long long>(cells.x1 - cells.x0 + 1) * (cells.z1 - cells.z0 + 1);
-        used_.x0 = std::min(used_.x0, cells.x0);
-        used_.z0 = std::min(used_.z0, cells.z0);
-        used_.x1 = std::max(used_.x1, cells.x1);
-        used_.z1 = std::max(used_.z1, cells.z1);
+    if (cells.x0 > cells.x1 || cells.z0 > cells.z1) {
+        emptyFitShorts_ =
+            emptyFitShorts_ && fitsShort(cells.x0) && fitsShort(cells.z0) && fitsShort(cells.x1) && fitsShort(cells.z1);
+        return;
     }
+    usedCellEntries_ += static_cast<long long>(cells.x1 - cells.x0 + 1) * (cells.z1 - cells.z0 + 1);
+#if defined(__SSE2__)
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&cells));
+    const __m128i lowest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&lowest_));
+    const __m128i highest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&highest_));
+    const __m128i below = _mm_cmplt_epi32(at, lowest);
+    const __m128i above = _mm_cmpgt_epi32(at, highest);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&lowest_),
+                     _mm_or_si128(_mm_and_si128(below, at), _mm_andnot_si128(below, lowest)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&highest_),
+                     _mm_or_si128(_mm_and_si128(above, at), _mm_andnot_si128(above, highest)));
+#else
+    lowest_ = Cells{std::min(lowest_.x0, cells.x0), std::min(lowest_.z0, cells.z0), std::min(lowest_.x1, cells.x1),
+                    std::min(lowest_.z1, cells.z1)};
+    highest_ = Cells{std::max(highest_.x0, cells.x0), std::max(highest_.z0, cells.z0), std::max(highest_.x1, cells.x1),
+                     std::max(highest_.z1, cells.z1)};
+#endif
 }
 
 template <class Near>
