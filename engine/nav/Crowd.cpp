@@ -482,16 +482,16 @@ void Crowd::update(float dt) {
     checkPathValidity(dt);
     updateMoveRequests();
     findNeighbours();
-    for (const int slot : active_) {
-        CrowdAgent& ag = agent(slot);
-        if (ag.state != CrowdAgentState::Walking || ag.target == CrowdTarget::None) continue;
-        ag.cornerCount = corners_.findCorners(ag.corridor, ag.cornerEnd, ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
-                                              CrowdAgent::kMaxCorners);
-    }
+    // Steering reads an agent's own corners only (and its neighbours' positions), so each agent's
+    // corners are found right before it steers.
     for (const int slot : active_) {
         CrowdAgent& ag = agent(slot);
         if (ag.state != CrowdAgentState::Walking) continue;
-        if (ag.target != CrowdTarget::None) steer(ag);
+        if (ag.target != CrowdTarget::None) {
+            ag.cornerCount = corners_.findCorners(ag.corridor, ag.cornerEnd, ag.cornerVerts, ag.cornerFlags,
+                                                  ag.cornerPolys, CrowdAgent::kMaxCorners);
+            steer(ag);
+        }
         dtVcopy(ag.nvel, ag.dvel);
     }
     for (const int slot : active_) {

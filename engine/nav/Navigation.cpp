@@ -241,6 +241,8 @@ struct Navigation::Impl {
     }
 
     AgentMotion& motionOf(const NavMeshAgent& agent) { return motion[static_cast<std::size_t>(agent.slot_)]; }
+    // The position shown a fraction `alpha` of the way through the latest crowd step.
+    static Vec3 shownAt(const AgentMotion& m, float alpha) { return m.from + (m.to - m.from) * alpha; }
     // Both ends of the latest crowd step at `at`: the shown position stays there.
     void holdAt(NavMeshAgent& agent, const Vec3& at) {
         AgentMotion& m = motionOf(agent);
@@ -277,6 +279,8 @@ struct Navigation::Impl {
         ag.npos[0] = at.x;
         ag.npos[2] = at.z;
         holdAt(agent, fromDetour(ag.npos));
+        // Shown there at every fraction of the step (both ends alike), so worked out once here.
+        agent.position_ = shownAt(motionOf(agent), 0.0f);
     }
 
     bool relocate(NavMeshAgent& agent, const Vec3& position, Relocation how) {
@@ -423,8 +427,9 @@ struct Navigation::Impl {
     }
 
     [[gnu::always_inline]] void show(NavMeshAgent& agent, float alpha, float dt) {
+        if (agent.standing_ && !agent.updatePosition) return;  // where it stood, as stand() showed it
         const AgentMotion& m = motionOf(agent);
-        agent.position_ = m.from + (m.to - m.from) * alpha;
+        agent.position_ = shownAt(m, alpha);
         if (!agent.updatePosition) return;
         Transform& transform = *m.transform;
         if (agent.position_ != agent.lastWritten_) {
