@@ -12,12 +12,14 @@
 //     gathered every agent's nearby walls, which only velocity-sampling obstacle avoidance reads.
 //     Stepping the crowd every 1/60 s frame would still take most of the frame budget of a
 //     battle run at 500x real time (~33 us).
-//   - In the boss battle the crowd costs ~55 M instructions of ~191 M (dtCrowd: ~132 M): 17.3 M
-//     the neighbour search with its filtering (NeighbourGrid.h; dtProximityGrid alone took 27 M),
-//     9 M finding each path's next corners (CornerSearch.h; Detour's findCorners took 38 M),
-//     7 M moving the corridors (CorridorMove.h; Detour's movePosition took 22 M), 8 M the four
-//     rounds of collision resolution (CollisionRounds.h, four agents at a time), 3 M the path
-//     validity checks (9 M through the mesh query), 3 M path requests.
+//   - In the boss battle the crowd costs ~52 M instructions of ~175 M (dtCrowd: ~132 M): 17.4 M
+//     the neighbour search with its filtering (NeighbourGrid.h; dtProximityGrid alone took 27 M;
+//     read four entries at a time it takes a few more instructions than entry by entry, 16.9 M,
+//     but a third less time, branching far less), 10 M finding each path's next corners
+//     (CornerSearch.h; Detour's findCorners took 38 M), 5 M moving the corridors (CorridorMove.h;
+//     Detour's movePosition took 22 M), 8 M the four rounds of collision resolution
+//     (CollisionRounds.h, four agents at a time), 3 M the path validity checks (9 M through the
+//     mesh query), 3 M path requests.
 //   - So the crowd takes one fixed step of `crowdStepFrames` frames of game time (default 4, i.e.
 //     1/15 s) and runs one step ahead of the scene: each frame the transforms move along the
 //     straight line between the crowd's last two states, so motion stays smooth and every shown
