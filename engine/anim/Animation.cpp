@@ -209,7 +209,11 @@ void Animation::step() {
             plan(index, delta);
             continue;
         }
-        track.animator->advance(delta);
+        // A clip that has ended and holds its last frame stands still, unless its step switched
+        // the animator off (the next step looks).
+        if (track.animator->advance(delta) && track.animator && step.listed && !step.checkSwitch) {
+            planStandingStill(index);
+        }
     }
     stepping_ = false;
     if (anyRemoved_) {

@@ -7,6 +7,8 @@
 // While the frame time stays the same, an animator whose coming steps pass no event and reach no
 // end is left out of them: the system plans those quiet steps once and sums their time when it is
 // read (the same additions, in the same order), when the animator changes, or when the plan ends.
+// One that stands still (speed 0, or an ended clip holding its last frame) is left out until it
+// changes.
 
 #include <cstdint>
 #include <limits>
@@ -67,7 +69,8 @@ private:
     // Sums the planned steps up to step `through`; the plan ends when it is used up or `drop`.
     void catchUp(std::size_t index, std::int64_t through, bool drop);
     void plan(std::size_t index, double delta);
-    // For an animator whose steps do not move it (speed or frame time 0): none until it changes.
+    // For an animator whose steps do not move it (speed or frame time 0, or a clip that has ended
+    // and holds its last frame): none until it changes.
     void planStandingStill(std::size_t index);
     void dropAllPlans();
 

@@ -12,6 +12,7 @@ AnimationClip::AnimationClip(std::string name, float length, bool loop, std::vec
       events_(std::move(events)) {
     for (AnimationEvent& event : events_) {
         event.time = std::isnan(event.time) ? 0.0f : std::clamp(event.time, 0.0f, length_);
+        event.message = MessageId::of(event.functionName);
     }
     std::stable_sort(events_.begin(), events_.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Message.h"
+
 namespace engine {
 
 struct AnimationEvent {
     float time = 0.0f;         // seconds from the start of the clip
     std::string functionName;  // the message sent to the animated object when the time is passed
+    MessageId message{};       // functionName's number, given by the clip
 };
 
 class AnimationClip {

@@ -188,7 +188,7 @@ bool Animator::fireWindow(const AnimationClip& clip, double from, double to, boo
     for (auto it = firstEvent(clip, from, includeFrom); it != events.end() && it->time <= to; ++it) {
         if (!fireEvents) return true;  // switched off by a handler: time goes on, events stop
         step_->time = it->time;
-        gameObject().sendMessage(it->functionName);
+        gameObject().sendMessage(it->message);
         if (!stillRunning(entry)) return false;
     }
     return true;
@@ -202,7 +202,7 @@ void Animator::findNextEvent() {
     step_->nextEventKnown = true;
 }
 
-void Animator::advance(double delta) {
+bool Animator::advance(double delta) {
     // Most steps stay inside the clip and pass no event: the time just moves on. The next event
     // stays the same over such steps, so it is looked up once.
     const double to = step_->time + delta;
@@ -210,12 +210,12 @@ void Animator::advance(double delta) {
     if (to < step_->quietBefore) {
         step_->time = to;
         step_->freshEntry = false;
-        return;
+        return false;
     }
-    advancePastEvents(delta);
+    return advancePastEvents(delta);
 }
 
-void Animator::advancePastEvents(double delta) {
+bool Animator::advancePastEvents(double delta) {
     step_->nextEventKnown = false;  // the step below moves the time on by its own rules
 
     // Handlers may even shut the engine down: keep the object, and with it this animator, alive
@@ -236,10 +236,10 @@ void Animator::advancePastEvents(double delta) {
     step_->freshEntry = false;
     for (int pass = 0;; ++pass) {
         const double end = std::min(t + remaining, length);
-        if (!fireWindow(clip, t, end, includeFrom, entry)) return;
+        if (!fireWindow(clip, t, end, includeFrom, entry)) return false;
         if (end < length) {
             step_->time = end;
-            return;
+            return false;
         }
         remaining -= end - t;
         if (!loops) break;
@@ -250,12 +250,17 @@ void Animator::advancePastEvents(double delta) {
         includeFrom = true;
     }
 
-    // A non-looping clip has ended: hold its last frame or move on to the next state.
+    // A non-looping clip has ended: move on to the next state or hold its last frame (from the end,
+    // a step passes no event: those at the very end were due in this one).
     step_->time = length;
     if (!nextState.empty()) {
         const int next = controller->findState(nextState);
-        if (next >= 0) enterState(next, 0.0f);
+        if (next >= 0) {
+            enterState(next, 0.0f);
+            return false;
+        }
     }
+    return true;
 }
 
 }  // namespace engine

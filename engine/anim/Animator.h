@@ -102,11 +102,12 @@ private:
 
     // Advances the playing state by delta seconds (frame time times speed, above 0) and fires the
     // events passed. The animation system moves the time on by itself in steps that stay before
-    // quietBefore.
-    void advance(double delta);
+    // quietBefore. True when the clip has ended and holds its last frame: the steps that follow
+    // change nothing until the animator is changed.
+    bool advance(double delta);
     void findNextEvent();
     // The step of advance() that reaches an event or the end of the clip.
-    void advancePastEvents(double delta);
+    bool advancePastEvents(double delta);
     // Sends the events of [from, to] (from itself included when includeFrom); false when a handler
     // interrupted the step.
     bool fireWindow(const AnimationClip& clip, double from, double to, bool includeFrom, std::uint64_t entry);

@@ -59,17 +59,24 @@ void Component::stopSkipping() {
     updatesSkipped_ = 0;
 }
 
-bool Component::receiveMessage(const std::string& name, const MessageArg& arg) {
-    auto it = handlers_.find(name);
-    if (it == handlers_.end()) return false;
-    it->second(arg);
-    return true;
+bool Component::receiveMessage(MessageId message, const MessageArg& arg) {
+    for (const Handles& handles : handlers_) {
+        if (handles.message != message) continue;
+        (*handles.handler)(arg);
+        return true;
+    }
+    return false;
 }
 
-void Component::onMessage(const std::string& name, MessageHandler handler) { handlers_[name] = std::move(handler); }
-
-void Component::onMessage(const std::string& name, std::function<void()> handler) {
-    handlers_[name] = [handler = std::move(handler)](const MessageArg&) { handler(); };
+void Component::onMessage(const std::string& name, MessageHandler handler) {
+    const MessageId message = MessageId::of(name);
+    for (Handles& handles : handlers_) {
+        if (handles.message == message) {
+            *handles.handler = std::move(handler);
+            return;
+        }
+    }
+    handlers_.push_back(Handles{message, std::make_unique<MessageHandler>(std::move(handler))});
 }
 
 }  // namespace engine

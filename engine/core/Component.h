@@ -10,10 +10,11 @@
 //   OnApplicationQuit      when the engine shuts down, before everything is destroyed.
 //   OnTriggerEnter         another object entered one of this object's trigger volumes.
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Message.h"
 
@@ -39,8 +40,8 @@ public:
     bool isActiveAndEnabled() const;
     bool isDestroyed() const;
 
-    // Delivers a named message to this component; false when it has no handler for the name.
-    bool receiveMessage(const std::string& name, const MessageArg& arg);
+    // Delivers a message to this component; false when it has no handler for it.
+    bool receiveMessage(MessageId message, const MessageArg& arg);
 
     template <class T>
     std::shared_ptr<T> sharedAs() {
@@ -107,9 +108,14 @@ protected:
     // the handler must not change the scene.
     virtual void switchedOff() {}
 
-    // Registers the operation a named message (or animation event) calls.
+    // Registers the operation a named message (or animation event) calls, in place of any
+    // registered before for that name; the operation takes the message's argument or nothing.
     void onMessage(const std::string& name, MessageHandler handler);
-    void onMessage(const std::string& name, std::function<void()> handler);
+    template <class Handler>
+    requires std::invocable<Handler&>
+    void onMessage(const std::string& name, Handler handler) {
+        onMessage(name, MessageHandler([handler = std::move(handler)](const MessageArg&) mutable { handler(); }));
+    }
 
 private:
     friend class GameObject;
@@ -138,7 +144,12 @@ private:
     std::uint32_t plannedSkips_ = 0;
     float plannedStart_ = 0.0f;
     float plannedEnd_ = 0.0f;
-    std::unordered_map<std::string, MessageHandler> handlers_;
+    struct Handles {
+        MessageId message;
+        // Apart from the list: a handler that registers another keeps running where it is.
+        std::unique_ptr<MessageHandler> handler;
+    };
+    std::vector<Handles> handlers_;  // a few at most: searched in order
 };
 
 }  // namespace engine

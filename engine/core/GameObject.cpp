@@ -70,15 +70,22 @@ void GameObject::attach(std::shared_ptr<Component> component) {
 }
 
 int GameObject::sendMessage(const std::string& name, const MessageArg& arg) {
-    if (!activeInHierarchy()) return 0;
+    return sendMessage(MessageId::find(name), arg);  // a name never used has no handler
+}
+
+int GameObject::sendMessage(MessageId message, const MessageArg& arg) {
+    if (!activeInHierarchy() || !message) return 0;
     int called = 0;
     // Handlers may add components (components are only ever appended): the ones present when the
     // message arrived are the first `count`. They may even shut the engine down, so the object is
-    // kept alive until every handler has run.
-    const std::shared_ptr<GameObject> keepAlive = weak_from_this().lock();
+    // kept alive from the first handler on until every handler has run.
+    std::shared_ptr<GameObject> keepAlive;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (components_[i]->receiveMessage(name, arg)) ++called;
+        Component& component = *components_[i];
+        if (component.handlers_.empty()) continue;
+        if (!keepAlive) keepAlive = weak_from_this().lock();
+        if (component.receiveMessage(message, arg)) ++called;
     }
     return called;
 }

@@ -82,6 +82,7 @@ public:
     // Calls every component's handler of that name; messages do not reach inactive objects.
     // Returns the number of handlers called.
     int sendMessage(const std::string& name, const MessageArg& arg = {});
+    int sendMessage(MessageId message, const MessageArg& arg = {});
 
     template <class T>
     std::shared_ptr<T> sharedAs() {

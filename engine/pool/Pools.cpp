@@ -76,7 +76,8 @@ GameObject* Pools::spawn(const std::string& poolName, const Template& recipe, co
     record(object)->spawned = true;
     object->setActive(true);
     // The object's handlers may give it back or destroy it at once; it is returned all the same.
-    object->sendMessage("OnSpawned");
+    static const MessageId kOnSpawned = MessageId::of("OnSpawned");
+    object->sendMessage(kOnSpawned);
     return object;
 }
 

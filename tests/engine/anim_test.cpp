@@ -323,6 +323,50 @@ TEST(Animation, NonLoopingClipsHoldTheirLastFrameOrMoveToTheNextState) {
     EXPECT_EQ(animator->currentStateName(), "Broken") << "an unknown next state holds the last frame";
 }
 
+TEST(Animation, AClipHoldingItsLastFrameRunsAgainAfterEveryChange) {
+    std::vector<Fired> log;
+    Engine engine;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->addState(clip("Reload", 0.25f, false, {{0.0f, "ReloadStart"}, {0.25f, "ReloadEnd"}}))
+        .addState(clip("Run", 0.4f, true, {{0.0f, "Stride"}}))
+        .setDefaultState("Reload");
+    GameObject* unit = engine.createObject("unit");
+    unit->addComponent<EventLog>(log, std::vector<std::string>{"ReloadStart", "ReloadEnd", "Stride"});
+    auto* animator = unit->addComponent<Animator>(controller);
+    const auto expectHeld = [&](const char* when) {
+        EXPECT_EQ(animator->currentStateName(), "Reload") << when;
+        EXPECT_EQ(animator->stateTime(), 0.25f) << when;
+        EXPECT_EQ(animator->normalizedTime(), 1.0f) << when;
+    };
+
+    engine.runFrames(40);
+    expectHeld("after its first pass");
+    animator->play("Reload");
+    engine.runFrames(30);
+    expectHeld("played again");
+    animator->play("Reload", 0, 1.0f);  // entered at its end: the end event is due once more
+    engine.runFrames(10);
+    expectHeld("entered at its end");
+    engine.time().setTimeScale(0.5f);  // frames of another length
+    engine.runFrames(10);
+    expectHeld("slower frames");
+    engine.time().setTimeScale(1.0f);
+    animator->setSpeed(2.0f);
+    unit->setActive(false);
+    engine.runFrames(2);
+    unit->setActive(true);
+    engine.runFrames(3);
+    expectHeld("switched off and on");
+    animator->play("Run");
+    engine.step();
+    EXPECT_EQ(log, (std::vector<Fired>{{1, "ReloadStart"},
+                                       {15, "ReloadEnd"},
+                                       {41, "ReloadStart"},
+                                       {55, "ReloadEnd"},
+                                       {71, "ReloadEnd"},
+                                       {96, "Stride"}}));
+}
+
 TEST(Animation, AnimatorsStepInCreationOrder) {
     std::vector<Fired> log;
     Engine engine;

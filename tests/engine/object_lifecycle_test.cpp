@@ -498,6 +498,63 @@ TEST(ObjectLifecycle, MessagesReachEveryHandlingComponentWithTheirArgument) {
     EXPECT_EQ(log, (std::vector<std::string>{"x:Ping", "y:Ping", "x:Add7", "y:Add7"}));
 }
 
+// Registers handlers while a message is being delivered.
+class Registrar : public engine::Component {
+public:
+    explicit Registrar(std::vector<std::string>& log) : log_(log) {
+        onMessage("Pong", [this] { log_.push_back("r:Pong"); });
+        onMessage("Ping", [this] {
+            log_.push_back("r:Ping");
+            onMessage("Pong", [this] { log_.push_back("r:Pong again"); });
+            onMessage("Late", [this] { log_.push_back("r:Late"); });
+            onMessage("Later", [this] { log_.push_back("r:Later"); });  // the list grows while it runs
+            gameObject().addComponent<Recorder>(log_, "added");
+        });
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(ObjectLifecycle, HandlersAddedOrReplacedDuringAMessageAnswerTheNextOne) {
+    std::vector<std::string> log;
+    Engine engine;
+    GameObject* object = engine.createObject("o");
+    object->addComponent<Registrar>(log);
+    object->addComponent<Recorder>(log, "x");
+    log.clear();
+    EXPECT_EQ(object->sendMessage("Late"), 0);
+    EXPECT_EQ(object->sendMessage("Pong"), 1);
+    EXPECT_EQ(object->sendMessage("Ping"), 2) << "the component added meanwhile is not reached";
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Pong", "r:Ping", "added:Awake", "added:OnEnable", "x:Ping"}));
+    log.clear();
+    EXPECT_EQ(object->sendMessage("Pong"), 1);
+    EXPECT_EQ(object->sendMessage("Late"), 1);
+    EXPECT_EQ(object->sendMessage(engine::MessageId::of("Later")), 1);
+    EXPECT_EQ(object->sendMessage("Ping"), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Pong again", "r:Late", "r:Later", "r:Ping", "added:Awake",
+                                             "added:OnEnable", "x:Ping", "added:Ping"}));
+}
+
+TEST(ObjectLifecycle, MessagesNeitherReachInactiveObjectsNorNameAnythingNew) {
+    std::vector<std::string> log;
+    Engine engine;
+    GameObject* parent = engine.createObject("parent");
+    GameObject* child = engine.createObject("child", parent);
+    child->addComponent<Recorder>(log, "c");
+    log.clear();
+    parent->setActive(false);
+    EXPECT_EQ(child->sendMessage("Ping"), 0);
+    parent->setActive(true);
+    log.clear();
+    EXPECT_EQ(child->sendMessage("Ping"), 1);
+    EXPECT_EQ(child->sendMessage("NoOneEverSaidThis"), 0);
+    EXPECT_FALSE(engine::MessageId::find("NoOneEverSaidThis")) << "sending a name does not keep it";
+    EXPECT_EQ(child->sendMessage(engine::MessageId()), 0);
+    EXPECT_EQ(engine::MessageId::of("Ping"), engine::MessageId::find("Ping"));
+    EXPECT_EQ(log, (std::vector<std::string>{"c:Ping"}));
+}
+
 namespace kinds {
 class Shape : public engine::Component {};
 class Round : public Shape {};
