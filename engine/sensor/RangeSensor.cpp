@@ -90,6 +90,16 @@ const RangeSensor::Seen* RangeSensor::find(const GameObject* object, std::size_t
     return nullptr;
 }
 
+bool RangeSensor::foundAsDetected() const {
+    if (now_.size() != detected_.size()) return false;
+    for (std::size_t i = 0; i < now_.size(); ++i) {
+        const Seen& seen = detected_[i];
+        GameObject* object = now_[i];
+        if (seen.object != object || seen.alive.get() != object || !stillDetected(*object)) return false;
+    }
+    return true;
+}
+
 void RangeSensor::pulse() {
     if (!physics_ || !isActiveAndEnabled() || gameObject().destroyRequested()) return;
     physics_->overlapCircleColliders(transform().position(), sensorRange, detectsOnLayers, found_);
@@ -108,6 +118,7 @@ void RangeSensor::pulse() {
         if (std::find(now_.begin(), now_.end(), object) == now_.end()) now_.push_back(object);
     }
     found_.clear();
+    if (foundAsDetected()) return;  // the usual scan: the same objects, in the same order
 
     // The scratch is taken for this scan: a detection callback may scan again.
     std::vector<Ref<GameObject>> newcomers = std::move(newcomers_);

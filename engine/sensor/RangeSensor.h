@@ -64,6 +64,9 @@ private:
     };
     bool stillDetected(const GameObject& object) const;
     const Seen* find(const GameObject* object, std::size_t& from) const;
+    // The objects of this scan (now_) are those detected, in the same order, and still detected:
+    // the scan changes nothing.
+    bool foundAsDetected() const;
     void reportNewcomers(const std::vector<Ref<GameObject>>& newcomers);
     bool pulseDue(float sinceLastPulse) const { return sinceLastPulse + kIntervalSlack >= pulseInterval_; }
     void restartInterval();
