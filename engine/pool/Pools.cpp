@@ -14,9 +14,19 @@ bool usable(const GameObject* object) { return object && !object->destroyRequest
 Pools::Pools(Engine& engine) : engine_(engine) {}
 
 Pools::Pool& Pools::poolNamed(const std::string& name) {
-    auto it = pools_.find(name);
-    if (it == pools_.end()) it = pools_.emplace(name, Pool{name, {}}).first;
-    return it->second;
+    for (const auto& pool : pools_) {
+        if (pool->name == name) return *pool;
+    }
+    pools_.push_back(std::make_unique<Pool>(Pool{name, {}}));
+    return *pools_.back();
+}
+
+std::size_t Pools::shelfOf(Pool& pool, const std::string& recipe) {
+    for (std::size_t i = 0; i < pool.shelves.size(); ++i) {
+        if (pool.shelves[i].recipe == recipe) return i;
+    }
+    pool.shelves.push_back(Shelf{recipe, {}});
+    return pool.shelves.size() - 1;
 }
 
 Pools::Instance* Pools::record(const GameObject* object) {
@@ -37,10 +47,8 @@ const Pools::Instance* Pools::record(const GameObject* object) const {
     return &it->second;
 }
 
-GameObject* Pools::takeIdle(Pool& pool, const std::string& recipe) {
-    auto it = pool.idle.find(recipe);
-    if (it == pool.idle.end()) return nullptr;
-    auto& idle = it->second;
+GameObject* Pools::takeIdle(Pool& pool, std::size_t shelf) {
+    auto& idle = pool.shelves[shelf].idle;
     while (!idle.empty()) {
         GameObject* object = idle.back().get();
         idle.pop_back();
@@ -51,27 +59,28 @@ GameObject* Pools::takeIdle(Pool& pool, const std::string& recipe) {
     return nullptr;
 }
 
-GameObject* Pools::create(Pool& pool, const Template& recipe, const Vec3& position, const Quat& rotation,
-                          GameObject* parent) {
+GameObject* Pools::create(Pool& pool, std::size_t shelf, const Template& recipe, const Vec3& position,
+                          const Quat& rotation, GameObject* parent) {
     if (instances_.size() >= sweepAt_) {
         forgetDeadInstances();
         sweepAt_ = std::max<std::size_t>(kFirstSweep, instances_.size() * 2);
     }
     GameObject* object = engine_.instantiate(recipe, position, rotation, parent);
-    instances_[object] = Instance{Ref<GameObject>(object), &pool, recipe.name, false};
+    instances_[object] = Instance{Ref<GameObject>(object), &pool, shelf, false};
     return object;
 }
 
 GameObject* Pools::spawn(const std::string& poolName, const Template& recipe, const Vec3& position,
                          const Quat& rotation, GameObject* parent) {
     Pool& pool = poolNamed(poolName);
-    GameObject* object = takeIdle(pool, recipe.name);
+    const std::size_t shelf = shelfOf(pool, recipe.name);
+    GameObject* object = takeIdle(pool, shelf);
     if (object) {
         object->transform().setParent(parent ? &parent->transform() : nullptr);
         object->transform().setPosition(position);
         object->transform().setRotation(rotation);
     } else {
-        object = create(pool, recipe, position, rotation, parent);
+        object = create(pool, shelf, recipe, position, rotation, parent);
     }
     record(object)->spawned = true;
     object->setActive(true);
@@ -85,7 +94,7 @@ bool Pools::despawn(const std::string& poolName, GameObject* object) {
     Instance* instance = record(object);
     if (!instance || !instance->spawned || instance->pool->name != poolName) return false;
     instance->spawned = false;
-    if (!object->destroyRequested()) instance->pool->idle[instance->recipe].emplace_back(object);
+    if (!object->destroyRequested()) instance->pool->shelves[instance->shelf].idle.emplace_back(object);
     object->setActive(false);
     return true;
 }
@@ -97,9 +106,10 @@ bool Pools::isSpawned(const GameObject* object) const {
 
 void Pools::preload(const std::string& poolName, const Template& recipe, int count) {
     Pool& pool = poolNamed(poolName);
+    const std::size_t shelf = shelfOf(pool, recipe.name);
     for (int i = 0; i < count; ++i) {
-        GameObject* object = create(pool, recipe, Vec3(0.0f), identityRotation(), nullptr);
-        pool.idle[recipe.name].emplace_back(object);
+        GameObject* object = create(pool, shelf, recipe, Vec3(0.0f), identityRotation(), nullptr);
+        pool.shelves[shelf].idle.emplace_back(object);
         object->setActive(false);
     }
 }
@@ -124,10 +134,9 @@ void Pools::forgetDeadInstances() {
     for (auto it = instances_.begin(); it != instances_.end();) {
         it = it->second.object ? std::next(it) : instances_.erase(it);
     }
-    for (auto& [name, pool] : pools_) {
-        for (auto& [recipe, idle] : pool.idle) {
-            idle.erase(std::remove_if(idle.begin(), idle.end(), [](const Ref<GameObject>& r) { return !r; }),
-                       idle.end());
+    for (const auto& pool : pools_) {
+        for (Shelf& shelf : pool->shelves) {
+            std::erase_if(shelf.idle, [](const Ref<GameObject>& r) { return !r; });
         }
     }
 }

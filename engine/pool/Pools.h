@@ -10,7 +10,7 @@
 // fixed (the one given back last), so runs repeat exactly.
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,28 +44,36 @@ public:
     std::size_t spawnedCount(const std::string& poolName) const;
 
 private:
+    // The instances of one template given back to a pool, the one given back last at the end.
+    struct Shelf {
+        std::string recipe;
+        std::vector<Ref<GameObject>> idle;
+    };
     struct Pool {
         std::string name;
-        std::map<std::string, std::vector<Ref<GameObject>>> idle;  // by recipe name, given back last at the end
+        std::vector<Shelf> shelves;  // one per template name, in the order first seen: a pool has few
     };
     struct Instance {
         Ref<GameObject> object;
         Pool* pool = nullptr;
-        std::string recipe;
+        std::size_t shelf = 0;  // its template's shelf in the pool
         bool spawned = false;
     };
 
     Pool& poolNamed(const std::string& name);
+    static std::size_t shelfOf(Pool& pool, const std::string& recipe);
     // The instance record of a living object, or nullptr (a stale record is dropped).
     Instance* record(const GameObject* object);
     const Instance* record(const GameObject* object) const;
-    GameObject* takeIdle(Pool& pool, const std::string& recipe);
-    GameObject* create(Pool& pool, const Template& recipe, const Vec3& position, const Quat& rotation,
-                       GameObject* parent);
+    GameObject* takeIdle(Pool& pool, std::size_t shelf);
+    GameObject* create(Pool& pool, std::size_t shelf, const Template& recipe, const Vec3& position,
+                       const Quat& rotation, GameObject* parent);
     void forgetDeadInstances();
 
     Engine& engine_;
-    std::map<std::string, Pool> pools_;
+    // A handful, looked up by name at every spawn: a short list beats a tree of texts. Each pool
+    // stays where it is (instances point at theirs).
+    std::vector<std::unique_ptr<Pool>> pools_;
     // Looked up by address only (never walked in an order that matters); the Ref guards against a
     // new object at the address of a destroyed one.
     std::unordered_map<const GameObject*, Instance> instances_;
