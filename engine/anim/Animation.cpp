@@ -181,8 +181,12 @@ void Animation::step() {
     // is cleared, and one found switched off stays unlisted until it is switched on again.
     // Animator::advance keeps its object alive while event handlers run.
     for (cursor_ = 0; cursor_ < tracks_.size();) {
-        const std::size_t index = cursor_++;
-        if (wakeAt_[index] > now) continue;  // unlisted, or quiet by plan
+        // Most tracks are unlisted or quiet by plan: a tight loop steps over them.
+        std::size_t index = cursor_;
+        const std::int64_t* wakeAt = wakeAt_.data();
+        for (const std::size_t end = tracks_.size(); index < end && wakeAt[index] > now;) ++index;
+        if (index == tracks_.size()) break;
+        cursor_ = index + 1;
         Track& track = tracks_[index];
         AnimatorStepState& step = track.step;
         if (track.planned) catchUp(index, now - 1, true);

@@ -68,7 +68,7 @@ bool Component::receiveMessage(MessageId message, const MessageArg& arg) {
     return false;
 }
 
-void Component::onMessage(const std::string& name, MessageHandler handler) {
+void Component::onMessage(std::string_view name, MessageHandler handler) {
     const MessageId message = MessageId::of(name);
     for (Handles& handles : handlers_) {
         if (handles.message == message) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Message.h"
@@ -110,10 +111,10 @@ protected:
 
     // Registers the operation a named message (or animation event) calls, in place of any
     // registered before for that name; the operation takes the message's argument or nothing.
-    void onMessage(const std::string& name, MessageHandler handler);
+    void onMessage(std::string_view name, MessageHandler handler);
     template <class Handler>
     requires std::invocable<Handler&>
-    void onMessage(const std::string& name, Handler handler) {
+    void onMessage(std::string_view name, Handler handler) {
         onMessage(name, MessageHandler([handler = std::move(handler)](const MessageArg&) mutable { handler(); }));
     }
 

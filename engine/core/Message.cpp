@@ -7,9 +7,14 @@ namespace engine {
 
 namespace {
 
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct MessageNames {
     std::mutex mutex;
-    std::unordered_map<std::string, std::uint32_t> numbers;
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> numbers;
 };
 
 MessageNames& messageNames() {
@@ -19,14 +24,17 @@ MessageNames& messageNames() {
 
 }  // namespace
 
-MessageId MessageId::of(const std::string& name) {
+MessageId MessageId::of(std::string_view name) {
     MessageNames& names = messageNames();
     const std::lock_guard lock(names.mutex);
-    const auto [it, added] = names.numbers.try_emplace(name, static_cast<std::uint32_t>(names.numbers.size() + 1));
-    return MessageId(it->second);
+    const auto it = names.numbers.find(name);
+    if (it != names.numbers.end()) return MessageId(it->second);
+    const auto number = static_cast<std::uint32_t>(names.numbers.size() + 1);
+    names.numbers.emplace(std::string(name), number);
+    return MessageId(number);
 }
 
-MessageId MessageId::find(const std::string& name) {
+MessageId MessageId::find(std::string_view name) {
     MessageNames& names = messageNames();
     const std::lock_guard lock(names.mutex);
     const auto it = names.numbers.find(name);

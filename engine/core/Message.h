@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace engine {
@@ -20,9 +21,9 @@ class MessageId {
 public:
     MessageId() = default;  // no name: nothing handles it
     // The name's number (given now if the name is new).
-    static MessageId of(const std::string& name);
+    static MessageId of(std::string_view name);
     // The name's number if any handler or sender has used the name, else none.
-    static MessageId find(const std::string& name);
+    static MessageId find(std::string_view name);
 
     explicit operator bool() const { return value_ != 0; }
     friend bool operator==(MessageId, MessageId) = default;
