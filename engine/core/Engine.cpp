@@ -66,11 +66,13 @@ GameObject* Engine::instantiate(const Template& recipe, const Vec3& position, co
 void Engine::endConstruction() {
     if (--constructionDepth_ > 0) return;
     std::vector<Ref<GameObject>> built;
-    built.swap(constructed_);
+    built.swap(constructed_);  // a wake may build more: those are a construction of their own
     for (const auto& ref : built) {
         GameObject* object = ref.get();
         if (object && !object->destroyRequested_ && object->activeInHierarchy()) wake(*object);
     }
+    built.clear();
+    if (constructed_.empty()) constructed_.swap(built);  // its storage serves the next construction
 }
 
 void Engine::wake(GameObject& object) {
@@ -226,12 +228,13 @@ void Engine::replaceScene(std::string name) {  // by value: callers pass pending
 
 // --- frame loop ----------------------------------------------------------------------------
 
-void Engine::addFrameHook(FramePhase phase, std::function<void()> hook) { hooks_.emplace(phase, std::move(hook)); }
+void Engine::addFrameHook(FramePhase phase, std::function<void()> hook) {
+    hooks_[static_cast<std::size_t>(phase)].push_back(std::make_unique<std::function<void()>>(std::move(hook)));
+}
 
 void Engine::runHooks(FramePhase phase) {
-    // multimap iterators stay valid when a hook registers another (a system created on first use).
-    auto [first, last] = hooks_.equal_range(phase);
-    for (auto it = first; it != last; ++it) it->second();
+    const auto& hooks = hooks_[static_cast<std::size_t>(phase)];
+    for (std::size_t i = 0; i < hooks.size(); ++i) (*hooks[i])();  // by index: a hook may add another
 }
 
 void Engine::runStarts() {

@@ -9,6 +9,7 @@
 // built, before it is first drawn or given input.
 // The player's TimeScaleControl, once there is one, speeds the frame up and a pause skips it.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -191,7 +192,10 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     std::vector<std::function<void(const std::string&)>> sceneListeners_;
-    std::multimap<FramePhase, std::function<void()>> hooks_;
+    // By phase, in the order added. Each hook stays where it is: a hook may add another (a system
+    // created on first use), which runs in the same pass when it is of the same phase.
+    static constexpr std::size_t kPhaseCount = static_cast<std::size_t>(FramePhase::Render) + 1;
+    std::array<std::vector<std::unique_ptr<std::function<void()>>>, kPhaseCount> hooks_;
     std::unique_ptr<KeyValueStore> prefs_;
     Engine* previous_ = nullptr;
     bool quit_ = false;

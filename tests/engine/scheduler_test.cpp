@@ -96,6 +96,30 @@ TEST(Scheduler, SegmentsRunInFrameOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"update", "animation", "late", "realtime"}));
 }
 
+TEST(Scheduler, FrameHooksRunByPhaseInTheOrderAddedAndThoseAddedDuringAPassJoinIt) {
+    Engine engine;
+    std::vector<std::string> log;
+    using engine::FramePhase;
+    engine.addFrameHook(FramePhase::Render, [&log] { log.push_back("render"); });
+    engine.addFrameHook(FramePhase::Physics, [&] {
+        log.push_back("physics");
+        if (engine.time().frameCount() != 1) return;
+        // Enough hooks that their list grows while this one runs.
+        for (int i = 0; i < 20; ++i)
+            engine.addFrameHook(FramePhase::Physics, [&log, i] {
+                if (i == 19) log.push_back("added physics");
+            });
+        engine.addFrameHook(FramePhase::Input, [&log] { log.push_back("added input"); });
+        log.push_back("physics after adding");
+    });
+    engine.addFrameHook(FramePhase::Input, [&log] { log.push_back("input"); });
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "physics", "physics after adding", "added physics", "render"}));
+    log.clear();
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "added input", "physics", "added physics", "render"}));
+}
+
 TEST(Scheduler, SlowUpdateTicksOnceEveryPeriodOfGameTime) {
     Engine engine;
     engine.scheduler().setSlowUpdatePeriod(2.0f);
