@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,7 +80,7 @@ protected:
     // within its Update: leaves the component out of the coming frames' Update calls in which it
     // would not be due, as long as the frames keep the length `frameTime` (a frame of another length
     // calls it as usual; frames of 0, a stopped clock, never make it due). The frames left out are
-    // counted, not lost: addSkippedFrames() adds them to the sum.
+    // counted, not lost: addSkippedFrames() adds them to the sum. Once due, a growing sum stays due.
     template <class Due>
     void skipUpdatesUntilDue(float sum, float frameTime, Due due) {
         std::uint32_t quiet = 0;
@@ -87,9 +88,19 @@ protected:
         if (frameTime == 0.0f) {
             if (!due(sum)) quiet = kMaxSkippedUpdates;
         } else if (frameTime > 0.0f) {
-            for (float next = end + frameTime; quiet < kMaxSkippedUpdates && !due(next); next += frameTime) {
-                end = next;
-                ++quiet;
+            // A timer mostly starts again from the sum it started from last time: the same
+            // additions reach the same end, which two looks confirm (a sum that is due stays due).
+            const QuietRun& last = lastQuietRun_;
+            if (sum == last.start && frameTime == last.frameTime && !due(last.end) &&
+                (last.frames == kMaxSkippedUpdates || due(last.end + frameTime))) {
+                quiet = last.frames;
+                end = last.end;
+            } else {
+                for (float next = end + frameTime; quiet < kMaxSkippedUpdates && !due(next); next += frameTime) {
+                    end = next;
+                    ++quiet;
+                }
+                lastQuietRun_ = QuietRun{sum, frameTime, end, quiet};
             }
         }
         if (quiet > 0) skipUpdates(quiet, frameTime, sum, end);
@@ -145,6 +156,15 @@ private:
     std::uint32_t plannedSkips_ = 0;
     float plannedStart_ = 0.0f;
     float plannedEnd_ = 0.0f;
+    // The frames skipUpdatesUntilDue() last counted: from `start`, `frames` frames of `frameTime`
+    // ending at `end` were not due (none yet: a start that equals nothing).
+    struct QuietRun {
+        float start = std::numeric_limits<float>::quiet_NaN();
+        float frameTime = 0.0f;
+        float end = 0.0f;
+        std::uint32_t frames = 0;
+    };
+    QuietRun lastQuietRun_;
     struct Handles {
         MessageId message;
         // Apart from the list: a handler that registers another keeps running where it is.

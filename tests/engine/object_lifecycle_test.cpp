@@ -354,11 +354,11 @@ public:
         ++calls;
         const float frame = engine().time().deltaTime();
         sum_ += frame;
-        if (sum_ >= kLimit) {
+        if (sum_ >= limit) {
             fired.push_back({engine().time().frameCount(), sum_});
             sum_ = 0.0f;
         }
-        if constexpr (Skips) skipUpdatesUntilDue(sum_, frame, [](float sum) { return sum >= kLimit; });
+        if constexpr (Skips) skipUpdatesUntilDue(sum_, frame, [this](float sum) { return sum >= limit; });
     }
     void restart() {
         if constexpr (Skips) stopSkipping();
@@ -366,6 +366,7 @@ public:
     }
     std::vector<Firing> fired;
     int calls = 0;
+    float limit = kLimit;  // read at every Update
 
 private:
     float sum_ = 0.0f;
@@ -384,7 +385,7 @@ public:
 // A component may leave out the frames in which its timer cannot fire: it fires at the same frames
 // with the same sums as one called every frame, through changes of the frame length, a stopped
 // clock, switching off and on (also from other components, before and after its place in the
-// frame), and restarts.
+// frame), restarts, and a limit changed between rounds.
 TEST(ObjectLifecycle, SkippedUpdatesCountEveryFrameLeftOut) {
     Engine engine;
     auto* before = engine.createObject("before")->addComponent<UpdateHook>();
@@ -423,9 +424,12 @@ TEST(ObjectLifecycle, SkippedUpdatesCountEveryFrameLeftOut) {
         {170, [&] { before->hook = [&] { restartBoth(); }; }},
         {171, [&] { before->hook = nullptr; }},
         {176, [&] { restartBoth(); }},
+        // Rounds from the same start as before, to another limit.
+        {200, [&] { plain->limit = skipping->limit = 0.2f; }},
+        {240, [&] { plain->limit = skipping->limit = 0.3f; }},
     };
     std::size_t next = 0;
-    for (int frame = 0; frame < 240; ++frame) {
+    for (int frame = 0; frame < 320; ++frame) {
         while (next < changes.size() && changes[next].frame == frame) changes[next++].what();
         const float length = frame < 40 ? 1.0f / 60.0f : frame < 60 ? 1.0f / 30.0f : frame < 80 ? 0.0f : 1.0f / 60.0f;
         engine.step(length);
