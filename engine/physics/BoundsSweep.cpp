@@ -10,8 +10,8 @@
 namespace engine {
 
 BoundsSweep::BoundsSweep() {
-    for (auto* column : {&lowX_, &lowZ_, &highX_, &highZ_}) column->assign(kLanes, kStop);
-    trigger_.assign(kLanes, 0);
+    for (auto* column : {&lowX_, &lowZ_, &highX_, &highZ_}) column->assign(kStops, kStop);
+    trigger_.assign(kStops, 0);
 }
 
 void BoundsSweep::push(bool trigger) {
@@ -82,22 +82,47 @@ std::size_t BoundsSweep::firstReaching(std::span<const std::uint32_t> sorted, fl
 #if defined(__SSE2__)
 namespace {
 
+// For each set of lanes of a block of four: the set lanes' numbers first (the rest filler), and
+// how many are set.
+struct LanesOf {
+    alignas(16) std::int32_t lane[4];
+    std::int32_t count;
+};
+// clang-format off
+constexpr LanesOf kLanesOf[16] = {
+    {{0, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 1}, {{1, 0, 0, 0}, 1}, {{0, 1, 0, 0}, 2},
+    {{2, 0, 0, 0}, 1}, {{0, 2, 0, 0}, 2}, {{1, 2, 0, 0}, 2}, {{0, 1, 2, 0}, 3},
+    {{3, 0, 0, 0}, 1}, {{0, 3, 0, 0}, 2}, {{1, 3, 0, 0}, 2}, {{0, 1, 3, 0}, 3},
+    {{2, 3, 0, 0}, 2}, {{0, 2, 3, 0}, 3}, {{1, 2, 3, 0}, 3}, {{0, 1, 2, 3}, 4},
+};
+// clang-format on
+
+// Writes the pairs of box `first` with the kept lanes of the block from box j: four pairs always
+// (room is kept for them), the kept ones first; returns how many were kept. No branch on which.
+[[gnu::always_inline]] inline std::size_t writePairs(__m128i first, std::size_t j, int kept,
+                                                     BoundsSweep::IndexPair* out) {
+    const LanesOf& lanes = kLanesOf[kept];
+    const __m128i second = _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(j)),
+                                         _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.lane)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), _mm_unpackhi_epi32(first, second));
+    return static_cast<std::size_t>(lanes.count);
+}
+
 // The pairs of box i with the boxes after it, written from pairs[found] on; a trigger box i meets
-// every box (no look at the others' flags).
+// every box (no look at the others' flags). Eight boxes a step, so that most boxes' scans end
+// in their first step and the scan's end seldom misleads the branch predictor.
 template <bool kTrigger>
 [[gnu::always_inline]] inline std::size_t pairsOf(std::size_t i, const float* lowX, const float* lowZ,
                                                   const float* highX, const float* highZ, const std::uint32_t* trigger,
                                                   BoundsSweep::IndexPair* pairs, std::size_t found) {
     constexpr std::size_t kLanes = 4;
-    const auto first = static_cast<std::uint32_t>(i);
+    const __m128i first = _mm_set1_epi32(static_cast<std::int32_t>(i));
     const __m128 left = _mm_set1_ps(lowX[i]);
     const __m128 right = _mm_set1_ps(highX[i]);
     const __m128 bottom = _mm_set1_ps(lowZ[i]);
     const __m128 top = _mm_set1_ps(highZ[i]);
-    for (std::size_t j = i + 1;; j += kLanes) {
-        // The lanes before the first box that starts right of box i (a stop at the latest).
-        const int goesOn = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lowX + j), right));
-        const int reached = ((goesOn + 1) & ~goesOn) - 1;
+    const auto meetsAt = [&](std::size_t j) {
         const __m128 alongX = _mm_cmple_ps(left, _mm_loadu_ps(highX + j));
         const __m128 alongZ =
             _mm_and_ps(_mm_cmple_ps(bottom, _mm_loadu_ps(highZ + j)), _mm_cmple_ps(_mm_loadu_ps(lowZ + j), top));
@@ -105,11 +130,17 @@ template <bool kTrigger>
         if constexpr (!kTrigger) {
             meets = _mm_and_ps(meets, _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(trigger + j))));
         }
-        for (int kept = _mm_movemask_ps(meets) & reached; kept != 0; kept &= kept - 1) {
-            pairs[found++] = BoundsSweep::IndexPair{
-                first, static_cast<std::uint32_t>(j + static_cast<std::size_t>(__builtin_ctz(kept)))};
-        }
-        if (reached != (1 << kLanes) - 1) return found;
+        return _mm_movemask_ps(meets);
+    };
+    for (std::size_t j = i + 1;; j += 2 * kLanes) {
+        // The lanes before the first box that starts right of box i (a stop at the latest).
+        const int goesOn = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lowX + j), right)) |
+                           _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(lowX + j + kLanes), right)) << kLanes;
+        const int reached = ((goesOn + 1) & ~goesOn) - 1;
+        const int kept = (meetsAt(j) | meetsAt(j + kLanes) << kLanes) & reached;
+        found += writePairs(first, j, kept & 15, pairs + found);
+        found += writePairs(first, j + kLanes, kept >> kLanes, pairs + found);
+        if (reached != (1 << 2 * kLanes) - 1) return found;
     }
 }
 
@@ -127,9 +158,9 @@ std::span<const BoundsSweep::IndexPair> BoundsSweep::findPairs() {
     std::size_t room = out.size();
     IndexPair* pairs = out.data();
     for (std::size_t i = 0; i < count_; ++i) {
-        // Room for a pair with every box after i: the scan writes without asking.
-        if (room < found + count_) {
-            out.resize(2 * (found + count_));
+        // Room for a pair with every box after i and a block's filler: the scan writes without asking.
+        if (room < found + count_ + kLanes) {
+            out.resize(2 * (found + count_ + kLanes));
             room = out.size();
             pairs = out.data();
         }

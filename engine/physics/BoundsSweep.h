@@ -3,7 +3,7 @@
 // edge, scanned along x. Each box meets the boxes after it until the first that starts right of
 // its right edge; a pair is kept when the boxes also overlap along x and z (touching edges count)
 // and one of them at least is a trigger. The boxes are kept as columns, padded at the end with
-// boxes whose left edge is not a number (they stop every scan), so that the scan tests four boxes
+// boxes whose left edge is not a number (they stop every scan), so that the scan tests eight boxes
 // at a time. Internal to the physics piece.
 //
 // The boxes stay where they are set; each change notes whether it put a box out of order with its
@@ -68,6 +68,7 @@ public:
 
 private:
     static constexpr std::size_t kLanes = 4;
+    static constexpr std::size_t kStops = 2 * kLanes;  // the pair scan reads two blocks of four at a time
     static constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
     static constexpr float kStop = std::numeric_limits<float>::quiet_NaN();
 
@@ -89,7 +90,7 @@ private:
     }
 
     std::size_t count_ = 0;
-    // Each column holds count_ + kLanes values: the boxes, then the stops.
+    // Each column holds count_ + kStops values: the boxes, then the stops.
     std::vector<float> lowX_;
     std::vector<float> lowZ_;
     std::vector<float> highX_;
