@@ -83,8 +83,8 @@ Vec3 Transform::positionThroughParents() const {
     return Vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f));
 }
 
-void Transform::setPosition(const Vec3& world) {
-    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+void Transform::setPositionThroughParents(const Vec3& world) {
+    localPosition_ = Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
     noteChange();
 }
 

@@ -46,7 +46,12 @@ public:
     Vec3 position() const { return parent_ ? positionThroughParents() : localPosition_; }
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
     Mat4 localToWorld() const;
-    void setPosition(const Vec3& world);
+    // Inline without a parent: the navigation and the physics set hundreds of positions a frame.
+    void setPosition(const Vec3& world) {
+        if (parent_) return setPositionThroughParents(world);
+        localPosition_ = world;
+        noteChange();
+    }
     void setRotation(const Quat& world);
 
     Vec3 forward() const { return rotation() * Vec3(0.0f, 0.0f, 1.0f); }
@@ -62,6 +67,7 @@ public:
 
 private:
     Vec3 positionThroughParents() const;
+    void setPositionThroughParents(const Vec3& world);
     void noteChange() {
         ++changeCount_;
         if (changeFlag_) *changeFlag_ = 1;
