@@ -532,7 +532,9 @@ TEST(Animation, TimeReadAtAnyMomentIsTheSumOfEveryStep) {
         }
         engine.step();
         ASSERT_EQ(everyFrame->stateTime(), static_cast<float>(expected)) << "frame " << frame;
-        if (frame % 37 == 0) ASSERT_EQ(seldom->stateTime(), static_cast<float>(expectedLate)) << "frame " << frame;
+        if (frame % 37 == 0) {
+            ASSERT_EQ(seldom->stateTime(), static_cast<float>(expectedLate)) << "frame " << frame;
+        }
     }
     EXPECT_EQ(seldom->stateTime(), static_cast<float>(expectedLate));
     EXPECT_EQ(after->stateTime(), static_cast<float>(expected));
