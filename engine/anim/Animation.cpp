@@ -115,20 +115,17 @@ void Animation::catchUp(std::size_t index, std::int64_t through, bool drop) {
     wakeAt_[index] = track.step.listed ? 0 : kNever;
 }
 
-void Animation::settle(const Animator& animator) {
+void Animation::catchUpNow(const Animator& animator, bool drop) {
     Track* track = trackOf(animator);
     if (!track || !track->planned) return;
     const auto index = static_cast<std::size_t>(track - tracks_.data());
     // During a step, the tracks it has passed have had this step's time.
-    catchUp(index, stepping_ && index >= cursor_ ? steps_ - 1 : steps_, false);
+    catchUp(index, stepping_ && index >= cursor_ ? steps_ - 1 : steps_, drop);
 }
 
-void Animation::unplan(const Animator& animator) {
-    Track* track = trackOf(animator);
-    if (!track || !track->planned) return;
-    const auto index = static_cast<std::size_t>(track - tracks_.data());
-    catchUp(index, stepping_ && index >= cursor_ ? steps_ - 1 : steps_, true);
-}
+void Animation::settle(const Animator& animator) { catchUpNow(animator, false); }
+
+void Animation::unplan(const Animator& animator) { catchUpNow(animator, true); }
 
 void Animation::plan(std::size_t index, double delta) {
     Track& track = tracks_[index];

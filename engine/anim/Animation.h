@@ -68,6 +68,8 @@ private:
     Track* trackOf(const Animator& animator);
     // Sums the planned steps up to step `through`; the plan ends when it is used up or `drop`.
     void catchUp(std::size_t index, std::int64_t through, bool drop);
+    // catchUp() of the animator's track, if planned, through the steps it has had by now.
+    void catchUpNow(const Animator& animator, bool drop);
     void plan(std::size_t index, double delta);
     // For an animator whose steps do not move it (speed or frame time 0, or a clip that has ended
     // and holds its last frame): none until it changes.

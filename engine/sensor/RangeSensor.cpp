@@ -77,17 +77,18 @@ bool RangeSensor::stillDetected(const GameObject& object) const {
     return isLive(object) && (detectsOnLayers & PhysicsLayers::bit(object.layer())) != 0;
 }
 
-// The entry of an object seen at the last scan, if it is still the same object. Each object is
-// listed once, so the search may begin anywhere (`from`, where the next one usually is) and wrap.
-const RangeSensor::Seen* RangeSensor::find(const GameObject* object, std::size_t& from) const {
+// The index in detected_ of an object seen at the last scan if it is still the same object, else
+// detected_.size(). Each object is listed once, so the search may begin anywhere (`from`, where the
+// next one usually is) and wrap.
+std::size_t RangeSensor::find(const GameObject* object, std::size_t& from) const {
     const std::size_t count = detected_.size();
     for (std::size_t k = 0, i = from; k < count; ++k, i = i + 1 == count ? 0 : i + 1) {
         const Seen& seen = detected_[i];
         if (seen.object != object) continue;
         from = i + 1 == count ? 0 : i + 1;
-        return seen.alive.get() == object ? &seen : nullptr;
+        return seen.alive.get() == object ? i : count;
     }
-    return nullptr;
+    return count;
 }
 
 bool RangeSensor::foundAsDetected() const {
@@ -126,9 +127,9 @@ void RangeSensor::pulse() {
     next_.clear();
     std::size_t from = 0;  // the objects found again come mostly in the order they were seen
     for (GameObject* object : now_) {
-        Seen* before = const_cast<Seen*>(find(object, from));
-        if (before && stillDetected(*object)) {
-            next_.push_back(std::move(*before));
+        const std::size_t before = find(object, from);
+        if (before < detected_.size() && stillDetected(*object)) {
+            next_.push_back(std::move(detected_[before]));
         } else {
             next_.push_back(Seen{object, Ref<GameObject>(object)});
             newcomers.push_back(next_.back().alive);
@@ -170,8 +171,7 @@ std::vector<GameObject*> RangeSensor::getDetected() const {
 bool RangeSensor::isDetected(const GameObject* object) const {
     if (!object || !isActiveAndEnabled()) return false;
     std::size_t from = 0;
-    const Seen* seen = find(object, from);
-    return seen && stillDetected(*object);
+    return find(object, from) < detected_.size() && stillDetected(*object);
 }
 
 }  // namespace engine

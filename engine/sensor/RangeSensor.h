@@ -63,7 +63,7 @@ private:
         Ref<GameObject> alive;  // empty once the object is gone
     };
     bool stillDetected(const GameObject& object) const;
-    const Seen* find(const GameObject* object, std::size_t& from) const;
+    std::size_t find(const GameObject* object, std::size_t& from) const;
     // The objects of this scan (now_) are those detected, in the same order, and still detected:
     // the scan changes nothing.
     bool foundAsDetected() const;
